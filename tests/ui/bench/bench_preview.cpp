@@ -1,0 +1,125 @@
+#include "DocumentPreview.h"
+#include "ImageView.h"
+#include "JpegDecoder.h"
+
+#include "PeakMemory.h"
+#include "PictureSamples.h"
+
+#include <QApplication>
+
+#include <benchmark/benchmark.h>
+#include <turbojpeg.h>
+
+#include <functional>
+#include <map>
+#include <utility>
+#include <vector>
+
+// Every benchmark takes the photograph's grain as its argument: 12 for a detailed photograph
+// (about 2.4 bits per pixel), 2 for a smooth one such as a scanned page (about 0.5).
+
+namespace {
+
+const QSize PhotographSize(6000, 4000);
+
+const QByteArray& photograph(int AGrain) {
+    static std::map<int, QByteArray> jpegs;
+    auto [entry, isNew] = jpegs.try_emplace(AGrain);
+    if (isNew)
+        entry->second =
+            PictureSamples::jpegOf(PictureSamples::photographLike(PhotographSize, AGrain), 90);
+    return entry->second;
+}
+
+// Reports the decoded picture, then measures the peak memory of one more run of AOnce,
+// made with no decoded picture held, so that the figure is what one preview costs.
+void reportPicture(benchmark::State& AState, QImage APicture, const std::function<void()>& AOnce) {
+    AState.counters["width"] = APicture.width();
+    AState.counters["height"] = APicture.height();
+    AState.counters["picture_MB"] = double(APicture.sizeInBytes()) / (1024.0 * 1024.0);
+    AState.counters["jpeg_MB"] =
+        double(photograph(int(AState.range(0))).size()) / (1024.0 * 1024.0);
+    APicture = QImage();
+    if (const auto peak = peakMegabytesOf(AOnce))
+        AState.counters["peak_MB"] = *peak;
+}
+
+void previewInto(benchmark::State& AState, QSize AControl) {
+    const QByteArray& jpeg = photograph(int(AState.range(0)));
+    ImageView view;
+    view.resize(AControl);
+    for (auto _ : AState)
+        benchmark::DoNotOptimize(ShowDocumentoPreview(jpeg, &view));
+    const QImage shown = view.image();
+    view.clear();
+    reportPicture(AState, shown, [&] { ShowDocumentoPreview(jpeg, &view); });
+}
+
+void BM_PreviewIntoPhotoFrame(benchmark::State& AState) {
+    previewInto(AState, QSize(110, 128));
+}
+
+void BM_PreviewIntoViewer(benchmark::State& AState) {
+    previewInto(AState, QSize(900, 700));
+}
+
+// The baseline: the same photograph decoded at its own size into a new picture, as a
+// decoder without reduced sizes must before scaling it down for the control.
+void BM_FullSizeDecode(benchmark::State& AState) {
+    const QByteArray& jpeg = photograph(int(AState.range(0)));
+    QImage picture;
+    for (auto _ : AState) {
+        picture = decodeJpeg(jpeg, PhotographSize);
+        benchmark::DoNotOptimize(picture.constBits());
+    }
+    reportPicture(AState, std::exchange(picture, QImage()),
+                  [&] { benchmark::DoNotOptimize(decodeJpeg(jpeg, PhotographSize).constBits()); });
+}
+
+// What showing the full-size picture in the photo frame would cost end to end: the decode
+// above plus the smooth scaling that the reduced decode makes almost free.
+void BM_FullSizeDecodeThenFitPhotoFrame(benchmark::State& AState) {
+    const QByteArray& jpeg = photograph(int(AState.range(0)));
+    const QSize shown = PhotographSize.scaled(110, 128, Qt::KeepAspectRatio);
+    for (auto _ : AState) {
+        const QImage fitted = decodeJpeg(jpeg, PhotographSize)
+                                  .scaled(shown, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        benchmark::DoNotOptimize(fitted.constBits());
+    }
+}
+
+// The decoder's own work at full size, into a buffer allocated once: what remains of the
+// baseline without the cost of a fresh 92 MB picture.
+void BM_FullSizeDecodeReusedBuffer(benchmark::State& AState) {
+    const QByteArray& jpeg = photograph(int(AState.range(0)));
+    const int width = PhotographSize.width(), height = PhotographSize.height();
+    std::vector<unsigned char> pixels(std::size_t(width) * height * 4);
+    tjhandle handle = tjInitDecompress();
+    for (auto _ : AState) {
+        tjDecompress2(handle, reinterpret_cast<const unsigned char*>(jpeg.constData()),
+                      static_cast<unsigned long>(jpeg.size()), pixels.data(), width, width * 4,
+                      height, TJPF_BGRX, 0);
+        benchmark::DoNotOptimize(pixels.data());
+    }
+    tjDestroy(handle);
+}
+
+BENCHMARK(BM_PreviewIntoPhotoFrame)->Arg(12)->Arg(2)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PreviewIntoViewer)->Arg(12)->Arg(2)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FullSizeDecode)->Arg(12)->Arg(2)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FullSizeDecodeThenFitPhotoFrame)->Arg(12)->Arg(2)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FullSizeDecodeReusedBuffer)->Arg(12)->Arg(2)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    photograph(12);
+    photograph(2);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
