@@ -54,6 +54,10 @@ QString HashPasswordSHA256(const QString& APassword) {
     return SaltedForm(salt, APassword);
 }
 
+QString HashPasswordWithSalt(const QString& ASalt, const QString& APassword) {
+    return clinic::security::SaltedForm(ASalt, APassword);
+}
+
 bool VerifyPassword(const QString& APassword, const QString& AStored) {
     using namespace clinic::security;
     const QString stored = TrimControl(AStored);

@@ -19,7 +19,28 @@ QChar DecodeByte(uchar AByte) {
     return QChar(char16_t(AByte));
 }
 
+std::optional<char> EncodeUnit(char16_t AUnit) {
+    if (AUnit < 0x80 || (AUnit >= 0xA0 && AUnit <= 0xFF))
+        return char(AUnit);
+    for (std::size_t i = 0; i < HighControlRange.size(); ++i)
+        if (HighControlRange[i] == AUnit)
+            return char(0x80 + i);
+    return std::nullopt;
+}
+
 } // namespace
+
+std::optional<QByteArray> EncodeWindows1252(const QString& AText) {
+    QByteArray bytes;
+    bytes.reserve(AText.size());
+    for (const QChar c : AText) {
+        const std::optional<char> byte = EncodeUnit(c.unicode());
+        if (!byte)
+            return std::nullopt;
+        bytes += *byte;
+    }
+    return bytes;
+}
 
 QString DecodeWindows1252(const QByteArray& ABytes) {
     QString text;

@@ -57,6 +57,8 @@ QString BytesToHex(const QByteArray& ABytes);
 
 // Practitioner password scheme; none of these raises.
 QString HashPasswordSHA256(const QString& APassword);
+// The salted form for a given salt of 8 hexadecimal digits; HashPasswordSHA256 draws the salt.
+QString HashPasswordWithSalt(const QString& ASalt, const QString& APassword);
 bool VerifyPassword(const QString& APassword, const QString& AStored);
 QString DecodeLegacyPassword(const QString& AStored);
 QByteArray HexToBytes(const QString& AHex);

@@ -94,6 +94,13 @@ TEST(HashPasswordTest, WritesTheSaltedForm) {
             << "position " << i << " of " << stored.toStdString();
 }
 
+// Known answer: "S$" + salt + "$" + the first 18 hex digits of
+// SHA-256("0a1b2c3d:SECRETO:" + master secret), upper-cased (computed with Python's hashlib).
+TEST(HashPasswordTest, GivenSaltGivesTheKnownForm) {
+    EXPECT_EQ(HashPasswordWithSalt(QStringLiteral("0a1b2c3d"), QStringLiteral(" secreto ")),
+              QStringLiteral("S$0A1B2C3D$0DF970424BEA8C317C"));
+}
+
 TEST(HashPasswordTest, FreshSaltEveryTimeAndBothVerify) {
     const QString first = HashPasswordSHA256(QStringLiteral(" Clave-ñ "));
     const QString second = HashPasswordSHA256(QStringLiteral("Clave-ñ"));

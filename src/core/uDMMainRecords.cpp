@@ -1,0 +1,54 @@
+#include "uDMMain.h"
+
+namespace {
+
+const QString AuditInsertSql = QStringLiteral(
+    "INSERT INTO gl_tabla (FECHA, IP, IP4, USUARIO, ACCION, PC, COMENTARIO) VALUES (NOW(), 0, "
+    ":ip4, :usu, :acc, :pc, :com)");
+
+constexpr qsizetype AuditIp4Limit = 20;
+constexpr qsizetype AuditPcLimit = 30;
+constexpr qsizetype AuditCommentLimit = 512;
+
+} // namespace
+
+// The audit never disturbs the action it records: every error is swallowed, and a closed
+// connection means no row, with nothing queued for later.
+void TdmMain::RegistrarAuditoria(qint32 AAccion, const QString& AComentario) {
+    if (!FDConn.IsConnected())
+        return;
+    try {
+        TQuery query(FDConn);
+        query.SetSQL(AuditInsertSql);
+        SetParamString(query.ParamByName(QStringLiteral("ip4")),
+                       CutUtf16(FLocalIP4, AuditIp4Limit));
+        query.ParamByName(QStringLiteral("usu")).SetInteger(FCurrentDoctorID);
+        query.ParamByName(QStringLiteral("acc")).SetInteger(AAccion);
+        SetParamString(query.ParamByName(QStringLiteral("pc")),
+                       CutUtf16(FLocalPCName, AuditPcLimit));
+        SetParamString(query.ParamByName(QStringLiteral("com")),
+                       CutUtf16(AComentario, AuditCommentLimit));
+        query.ExecSQL();
+    } catch (...) {
+    }
+}
+
+// A search box left blank must bind '' (never NULL) so that ":f = ''" switches the filter off.
+void TdmMain::SetParamString(TParam& AParam, const QString& AValue) {
+    AParam.SetText(TrimControl(AValue).isEmpty() ? QString() : AValue);
+}
+
+void TdmMain::SetParamMemo(TParam& AParam, const QString& AValue) {
+    AParam.SetMemo(AValue);
+}
+
+// The only statement built from names: both are constants of the calling code.
+qint32 TdmMain::GetNextId(const QString& ATableName, const QString& AKeyField) {
+    if (!FDConn.IsConnected())
+        return 1;
+    TQuery query(FDConn);
+    query.SetSQL(QStringLiteral("SELECT COALESCE(MAX(%1), 0) + 1 AS next_id FROM %2")
+                     .arg(AKeyField, ATableName));
+    query.Open();
+    return query.Eof() ? 1 : query.FieldByName(QStringLiteral("next_id")).AsInteger();
+}
