@@ -1,11 +1,11 @@
+// The workstation's entry point: everything from the data module to the event loop is in
+// RunWorkstation, where the tests can reach it too.
+
+#include "AppStartup.h"
+
 #include <QApplication>
-#include <QMainWindow>
 
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
-    QApplication::setApplicationDisplayName(QStringLiteral("Merolan Salud - Estación Clínica Integral"));
-    QMainWindow window;
-    window.setWindowTitle(QApplication::applicationDisplayName());
-    window.show();
-    return app.exec();
+    return RunWorkstation();
 }

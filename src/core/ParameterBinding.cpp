@@ -62,10 +62,12 @@ ParameterBuffers::ParameterBuffers(const std::vector<const TParam*>& APlaceholde
             bind.buffer = &FIntegers[i];
             continue;
         }
-        FValues[i] = param.Bytes();
-        FLong[i] = SendsInPieces(param);
-        // A value sent in pieces has none of its bytes in the execute packet.
-        FLengths[i] = FLong[i] ? 0 : static_cast<unsigned long>(FValues[i].size());
+        if (SendsInPieces(param))
+            // None of its bytes travel in the execute packet; the buffer stays empty.
+            FLong[i] = &param.Bytes();
+        else
+            FValues[i] = param.Bytes();
+        FLengths[i] = static_cast<unsigned long>(FValues[i].size());
         bind.buffer = const_cast<char*>(FValues[i].constData());
         bind.buffer_length = FLengths[i];
         bind.length = &FLengths[i];
@@ -73,7 +75,7 @@ ParameterBuffers::ParameterBuffers(const std::vector<const TParam*>& APlaceholde
 }
 
 const QByteArray* ParameterBuffers::LongValue(std::size_t AIndex) const {
-    return FLong[AIndex] ? &FValues[AIndex] : nullptr;
+    return FLong[AIndex];
 }
 
 void ExecuteWithParameters(PreparedStatement& AStatement,

@@ -19,6 +19,8 @@ class PreparedStatement;
 
 // The arrays the client library reads parameter values from. The prepared statement keeps
 // them until its next execution, so the library never holds a pointer into freed memory.
+// Values sent in pieces are not kept: they are read from the parameters while the statement
+// executes, and a statement waiting for its next use must not hold a large document.
 class ParameterBuffers {
 public:
     // Raises EDatabaseError for a parameter without a value.
@@ -30,6 +32,7 @@ public:
     MYSQL_BIND* Binds() { return FBinds.data(); }
     std::size_t Count() const { return FBinds.size(); }
     // The value to send in pieces before executing, or nothing for one that travels inline.
+    // It is the parameter's own, valid as long as the parameter.
     const QByteArray* LongValue(std::size_t AIndex) const;
 
 private:
@@ -37,7 +40,7 @@ private:
     std::vector<unsigned long> FLengths;
     std::vector<qint32> FIntegers;
     std::vector<QByteArray> FValues; // shares the parameters' bytes, copies nothing
-    std::vector<bool> FLong;
+    std::vector<const QByteArray*> FLong;
 };
 
 // Binds the parameter of each "?" (APlaceholders, in order) and executes the statement.

@@ -1,0 +1,113 @@
+#include "DataGrid.h"
+
+#include "AppFonts.h"
+
+#include <QHeaderView>
+#include <QItemSelectionModel>
+
+namespace {
+
+// Column sizing looks at this many rows only: lists hold up to a few hundred rows and
+// measuring them all would be felt on every search.
+constexpr int SizingSampleRows = 60;
+constexpr int MinimumColumnWidth = 48;
+constexpr int MaximumColumnWidth = 320;
+constexpr int RowHeight = 22;
+constexpr int IndicatorWidth = 16;
+
+} // namespace
+
+DataGrid::DataGrid(QWidget* AParent) : QTableView(AParent), FModel(new ResultSetModel(this)) {
+    setModel(FModel);
+    ApplyLook();
+    connect(selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            [this](const QModelIndex& ACurrent) { OnCurrentRowChanged(ACurrent); });
+}
+
+void DataGrid::ApplyLook() {
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setSelectionBehavior(QAbstractItemView::SelectRows);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setShowGrid(true);
+    setWordWrap(false);
+    setFont(AppFonts::windowFont(13));
+
+    QHeaderView* titles = horizontalHeader();
+    titles->setFont(AppFonts::windowFont(13, true));
+    titles->setSectionResizeMode(QHeaderView::Interactive);
+    titles->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    titles->setHighlightSections(false);
+    titles->setStretchLastSection(true);
+    titles->setMinimumSectionSize(24);
+
+    QHeaderView* indicator = verticalHeader();
+    indicator->setSectionResizeMode(QHeaderView::Fixed);
+    indicator->setDefaultSectionSize(RowHeight);
+    indicator->setMinimumWidth(IndicatorWidth);
+    indicator->setDefaultAlignment(Qt::AlignCenter);
+    indicator->setHighlightSections(false);
+
+    // The selected row must stay visible while the user works in the editors beside the grid.
+    QPalette colours = palette();
+    for (QPalette::ColorRole role : {QPalette::Highlight, QPalette::HighlightedText})
+        colours.setColor(QPalette::Inactive, role, colours.color(QPalette::Active, role));
+    setPalette(colours);
+}
+
+void DataGrid::SetQuery(TQuery* AQuery) {
+    disconnect(FOpened);
+    disconnect(FClosed);
+    FQuery = AQuery;
+    if (AQuery) {
+        FOpened =
+            connect(AQuery, &TQuery::AfterOpen, this, [this] { ShowResult(FQuery->Result()); });
+        FClosed = connect(AQuery, &TQuery::AfterClose, this, [this] { Clear(); });
+    }
+    ShowResult(AQuery ? AQuery->Result() : nullptr);
+}
+
+void DataGrid::ShowResult(std::shared_ptr<const ResultSet> AResult) {
+    FModel->SetResultSet(std::move(AResult));
+    SizeColumns();
+    if (FModel->rowCount() > 0)
+        SetCurrentRow(0);
+}
+
+int DataGrid::CurrentRow() const {
+    const QModelIndex current = currentIndex();
+    return current.isValid() ? current.row() : -1;
+}
+
+void DataGrid::SetCurrentRow(int ARow) {
+    if (ARow < 0 || ARow >= FModel->rowCount())
+        return;
+    const int column = std::max(0, currentIndex().column());
+    selectionModel()->setCurrentIndex(FModel->index(ARow, column),
+                                      QItemSelectionModel::ClearAndSelect |
+                                          QItemSelectionModel::Rows);
+}
+
+std::optional<TField> DataGrid::CurrentField(QStringView AColumnName) const {
+    const std::shared_ptr<const ResultSet>& result = FModel->Result();
+    const int row = CurrentRow();
+    const int column = result ? result->ColumnIndex(AColumnName) : -1;
+    if (row < 0 || column < 0)
+        return std::nullopt;
+    return TField(result, row, column);
+}
+
+void DataGrid::SizeColumns() {
+    QHeaderView* titles = horizontalHeader();
+    titles->setResizeContentsPrecision(SizingSampleRows);
+    for (int column = 0; column < FModel->columnCount(); ++column) {
+        const int wanted = std::max(sizeHintForColumn(column), titles->sectionSizeHint(column));
+        setColumnWidth(column, std::clamp(wanted + 8, MinimumColumnWidth, MaximumColumnWidth));
+    }
+}
+
+void DataGrid::OnCurrentRowChanged(const QModelIndex& ACurrent) {
+    const int row = ACurrent.isValid() ? ACurrent.row() : -1;
+    FModel->SetIndicatorRow(row);
+    if (row >= 0)
+        emit RowChanged(row);
+}

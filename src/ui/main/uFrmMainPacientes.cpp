@@ -1,0 +1,357 @@
+// The Patients tab: the patient search and list, the record of the current patient, new
+// patients and the record's save with its audit row. The record panel's layout is in
+// uFrmMainPacientesFicha.cpp.
+
+#include "uFrmMain.h"
+
+#include "AppFonts.h"
+#include "BusyCursor.h"
+#include "DataGrid.h"
+#include "DocumentPreview.h"
+#include "ErrorGuard.h"
+#include "ImageView.h"
+#include "MemoText.h"
+#include "MessageBoxes.h"
+#include "NothingSaved.h"
+#include "SuspendedRedraw.h"
+#include "TabLook.h"
+#include "uDMMain.h"
+#include "uSecurityCrypto.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDate>
+#include <QEvent>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScopeGuard>
+#include <QSignalBlocker>
+#include <QVBoxLayout>
+
+#include <functional>
+
+namespace {
+
+const QString ListAllSql = QStringLiteral(
+    "SELECT HISTORIA, APPNOM, DNI, FNACI, TELEFONO, MOVIL, POBLACION, LOPD FROM gm_pacientes "
+    "ORDER BY HISTORIA DESC LIMIT 300");
+const QString SearchSql = QStringLiteral(
+    "SELECT HISTORIA, APPNOM, DNI, FNACI, TELEFONO, MOVIL, POBLACION, LOPD FROM gm_pacientes "
+    "WHERE CAST(HISTORIA AS CHAR) = :exact    OR APPNOM LIKE :filtro    OR DNI LIKE :filtro    "
+    "OR TELEFONO LIKE :filtro    OR MOVIL LIKE :filtro    OR POBLACION LIKE :filtro ORDER BY "
+    "HISTORIA DESC LIMIT 300");
+const QString FichaSql = QStringLiteral(
+    "SELECT HISTORIA, NOMBRE, APP1, APP2, FNACI, SEXO, GS1, GS2, DNI, DIRECCION, POBLACION, CP, "
+    "PROVINCIA, TELEFONO, MOVIL, EMAIL, POLIZA, LOPD, ALER, OBS, FOTO FROM gm_pacientes WHERE "
+    "HISTORIA = :h");
+const QString InsertSql = QStringLiteral(
+    "INSERT INTO gm_pacientes (HISTORIA, NOMBRE, APP1, APP2, APELLIDOS, APPNOM, DNI, SEXO, "
+    "DIRECCION, POBLACION, CP, PROVINCIA, TELEFONO, MOVIL, EMAIL, POLIZA, LOPD, ALER, OBS, "
+    "SEGURO, TARIFA) VALUES (:hist, :nom, :app1, :app2, :apellidos, :appnom, :dni, :sexo, :dir, "
+    ":pob, :cp, :prov, :tel, :mov, :email, :poliza, :lopd, :aler, :obs, 1, 0)");
+const QString UpdateSql = QStringLiteral(
+    "UPDATE gm_pacientes SET NOMBRE=:nom, APP1=:app1, APP2=:app2, APELLIDOS=:apellidos, "
+    "APPNOM=:appnom, DNI=:dni, SEXO=:sexo, DIRECCION=:dir, POBLACION=:pob, CP=:cp, "
+    "PROVINCIA=:prov, TELEFONO=:tel, MOVIL=:mov, EMAIL=:email, POLIZA=:poliza, LOPD=:lopd, "
+    "ALER=:aler, OBS=:obs WHERE HISTORIA=:hist");
+
+// Column widths of the shared database; cuts count UTF-16 code units, as the Windows
+// workstations do.
+constexpr qsizetype ApellidosLimit = 61;
+constexpr qsizetype AppNomLimit = 93;
+constexpr qsizetype CPLimit = 5;
+
+// Enter in the search box, with or without modifiers, is the search button's. The key is
+// consumed here, before the edit box or the window can act on it.
+class EnterKeyFilter : public QObject {
+public:
+    EnterKeyFilter(QObject* AParent, std::function<bool(int)> AKeyDown)
+        : QObject(AParent), FKeyDown(std::move(AKeyDown)) {}
+
+protected:
+    bool eventFilter(QObject* AWatched, QEvent* AEvent) override {
+        if (AEvent->type() == QEvent::KeyPress)
+            return FKeyDown(static_cast<QKeyEvent*>(AEvent)->key());
+        return QObject::eventFilter(AWatched, AEvent);
+    }
+
+private:
+    std::function<bool(int)> FKeyDown;
+};
+
+QString Trimmed(const QLineEdit* AEdit) {
+    return TrimControl(AEdit->text());
+}
+
+} // namespace
+
+void TfrmMain::CreatePacientesPage() {
+    CreatePacientesTopBar();
+
+    qryPacientes = new TQuery(dmMain->FDConn, this);
+    dbgPacientes = CreateListGrid(tsPacientes, "dbgPacientes", qryPacientes);
+
+    CreateFichaPaciente();
+
+    auto* body = new QHBoxLayout;
+    body->setContentsMargins(0, 0, 0, 0);
+    body->setSpacing(0);
+    body->addWidget(dbgPacientes, 1);
+    body->addWidget(pnlFichaPaciente);
+    auto* layout = new QVBoxLayout(tsPacientes);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(pnlPacientesTop);
+    layout->addLayout(body, 1);
+
+    connectGuarded(dbgPacientes, &DataGrid::RowChanged, this, &TfrmMain::qryPacientesAfterScroll);
+    connectGuarded(btnBuscarPaciente, &QPushButton::clicked, this,
+                   &TfrmMain::btnBuscarPacienteClick);
+    connectGuarded(btnNuevoPaciente, &QPushButton::clicked, this, &TfrmMain::btnNuevoPacienteClick);
+    connectGuarded(btnGuardarPaciente, &QPushButton::clicked, this,
+                   &TfrmMain::btnGuardarPacienteClick);
+    edtBuscarPaciente->installEventFilter(new EnterKeyFilter(edtBuscarPaciente, [this](int AKey) {
+        bool consumed = false;
+        ErrorGuard::run(this, [&] { consumed = edtBuscarPacienteKeyDown(AKey); });
+        return consumed;
+    }));
+
+    // Returning to the tab keeps the list, its current row and the panel, unsaved edits
+    // included; only a list never opened is loaded.
+    SetTabHooks(tsPacientes, {.Entered =
+                                  [this] {
+                                      if (!qryPacientes->Active())
+                                          LoadPacientes();
+                                  },
+                              .Refresh = [this] { LoadPacientes(); }});
+}
+
+// btnIrHistoria and btnIrDocumentosPac open the current patient in the history and documents
+// tabs: their handlers belong to those tabs and are connected once every page exists.
+void TfrmMain::CreatePacientesTopBar() {
+    pnlPacientesTop = CreateTopBand(tsPacientes, "pnlPacientesTop");
+    lblBuscarPac = CreateNamedLabel(pnlPacientesTop, "lblBuscarPac",
+                                    QStringLiteral("Buscar (Historia, Nombre, DNI):"));
+    edtBuscarPaciente = CreateNamedEdit(pnlPacientesTop, "edtBuscarPaciente");
+    edtBuscarPaciente->setFixedWidth(260);
+    lblBuscarPac->setBuddy(edtBuscarPaciente);
+    btnBuscarPaciente =
+        CreateNamedButton(pnlPacientesTop, "btnBuscarPaciente", QStringLiteral("Filtrar"));
+    btnNuevoPaciente =
+        CreateNamedButton(pnlPacientesTop, "btnNuevoPaciente", QStringLiteral("Nuevo Paciente"));
+    btnIrHistoria = CreateNamedButton(pnlPacientesTop, "btnIrHistoria",
+                                      QStringLiteral("Ver Historia Clínica y Visitas"));
+    btnIrHistoria->setFont(AppFonts::windowFont(13, true));
+    btnIrDocumentosPac = CreateNamedButton(pnlPacientesTop, "btnIrDocumentosPac",
+                                           QStringLiteral("Ver Documentos Adjuntos"));
+
+    QHBoxLayout* layout = TopBandLayout(pnlPacientesTop);
+    QWidget* const controls[] = {lblBuscarPac,     edtBuscarPaciente, btnBuscarPaciente,
+                                 btnNuevoPaciente, btnIrHistoria,     btnIrDocumentosPac};
+    for (QWidget* control : controls)
+        layout->addWidget(control);
+    layout->addStretch(1);
+}
+
+bool TfrmMain::edtBuscarPacienteKeyDown(int AKey) {
+    if (AKey != Qt::Key_Return && AKey != Qt::Key_Enter)
+        return false;
+    btnBuscarPacienteClick();
+    return true;
+}
+
+void TfrmMain::btnBuscarPacienteClick() {
+    dmMain->TouchActivity();
+    LoadPacientes();
+}
+
+// The typed text is bound, never pasted into the statement; "%" and "_" act as wildcards, as
+// on the other workstations.
+void TfrmMain::LoadPacientes() {
+    if (!dmMain->FDConn.IsConnected())
+        return;
+    const BusyCursor busy;
+    const QString search = TrimControl(edtBuscarPaciente->text());
+    {
+        const SuspendedRedraw frozen(dbgPacientes);
+        // The first row's record is loaded below, once the list shows its masks.
+        const QSignalBlocker noRowChange(dbgPacientes);
+        qryPacientes->Close();
+        if (search.isEmpty()) {
+            qryPacientes->SetSQL(ListAllSql);
+        } else {
+            qryPacientes->SetSQL(SearchSql);
+            TdmMain::SetParamString(qryPacientes->ParamByName(QStringLiteral("exact")), search);
+            TdmMain::SetParamString(qryPacientes->ParamByName(QStringLiteral("filtro")),
+                                    u'%' + search + u'%');
+        }
+        qryPacientes->Open();
+        dbgPacientes->SetDisplayHandler(u"DNI", &TfrmMain::DNIGetText);
+        dbgPacientes->SetDisplayHandler(u"TELEFONO", &TfrmMain::PhoneGetText);
+        dbgPacientes->SetDisplayHandler(u"MOVIL", &TfrmMain::PhoneGetText);
+    }
+    if (dbgPacientes->CurrentRow() >= 0)
+        qryPacientesAfterScroll();
+}
+
+// A patient being typed in as new is dropped without a question when another row becomes
+// current.
+void TfrmMain::qryPacientesAfterScroll() {
+    const std::optional<TField> historia = dbgPacientes->CurrentField(u"HISTORIA");
+    if (!historia)
+        return;
+    FIsNewPaciente = false;
+    FCurrentHistoria = historia->AsInteger();
+    const std::optional<TField> appNom = dbgPacientes->CurrentField(u"APPNOM");
+    FCurrentPacienteNombre = appNom ? TrimControl(appNom->AsString()) : QString();
+    if (lblPacienteActivoHist)
+        lblPacienteActivoHist->setText(
+            QStringLiteral("Paciente Activo: [%1] %2")
+                .arg(QString::number(FCurrentHistoria), FCurrentPacienteNombre));
+    LoadFichaPaciente(FCurrentHistoria);
+}
+
+// The panel always shows stored values, unmasked whatever the privacy mode. The photograph
+// comes last: a damaged one raises only once the text of the record is on screen.
+void TfrmMain::LoadFichaPaciente(qint32 AHistoria) {
+    TQuery query(dmMain->FDConn);
+    query.SetSQL(FichaSql);
+    query.ParamByName(QStringLiteral("h")).SetInteger(AHistoria);
+    query.Open();
+    if (query.IsEmpty())
+        return;
+    const auto text = [&query](const char* AColumn) {
+        return TrimControl(query.FieldByName(QLatin1String(AColumn)).AsString());
+    };
+    const auto memo = [&query](const char* AColumn) {
+        return MemoTextForEditor(
+            RtfToPlainText(query.FieldByName(QLatin1String(AColumn)).AsString()));
+    };
+
+    edtHist->setText(QString::number(query.FieldByName(QStringLiteral("HISTORIA")).AsInteger()));
+    edtNombre->setText(text("NOMBRE"));
+    edtApp1->setText(text("APP1"));
+    edtApp2->setText(text("APP2"));
+    edtDNI->setText(text("DNI"));
+    const TField birth = query.FieldByName(QStringLiteral("FNACI"));
+    edtFNaci->setText(birth.IsNull() ? QString()
+                                     : birth.AsDate().toString(QStringLiteral("yyyy-MM-dd")));
+    cmbSexo->setEditText(text("SEXO"));
+    edtGrupoSang->setText(text("GS1") + text("GS2"));
+    edtDireccion->setText(text("DIRECCION"));
+    edtPoblacion->setText(text("POBLACION"));
+    edtCP->setText(text("CP"));
+    edtProvincia->setText(text("PROVINCIA"));
+    edtTelefono->setText(text("TELEFONO"));
+    edtMovil->setText(text("MOVIL"));
+    edtEmail->setText(text("EMAIL"));
+    edtPoliza->setText(text("POLIZA"));
+    chkLOPD->setChecked(SameTextAscii(text("LOPD"), QStringLiteral("S")));
+    memAlergias->setPlainText(memo("ALER"));
+    memObsPaciente->setPlainText(memo("OBS"));
+
+    ShowFotoPaciente(query.FieldByName(QStringLiteral("FOTO")).AsBytes());
+}
+
+// Only JPEG and bitmap photographs are shown; anything else leaves the frame's "Sin Foto".
+void TfrmMain::ShowFotoPaciente(const QByteArray& AFoto) {
+    const auto caption =
+        qScopeGuard([this] { lblSinFoto->setVisible(imgFotoPaciente->isEmpty()); });
+    imgFotoPaciente->clear();
+    if (!AFoto.isEmpty())
+        ShowDocumentoPreview(AFoto, imgFotoPaciente);
+}
+
+// Nothing is written or reserved yet: the number shown is only a proposal, and the save's
+// INSERT is what claims it.
+void TfrmMain::btnNuevoPacienteClick() {
+    dmMain->TouchActivity();
+    FIsNewPaciente = true;
+    edtHist->setText(QString::number(
+        dmMain->GetNextId(QStringLiteral("gm_pacientes"), QStringLiteral("HISTORIA"))));
+    for (QLineEdit* edit : {edtNombre, edtApp1, edtApp2, edtDNI})
+        edit->clear();
+    edtFNaci->setText(QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")));
+    cmbSexo->setEditText(QStringLiteral("M"));
+    edtGrupoSang->clear();
+    edtDireccion->clear();
+    edtPoblacion->setText(QStringLiteral("ASPE"));
+    edtCP->setText(QStringLiteral("03680"));
+    edtProvincia->setText(QStringLiteral("ALICANTE"));
+    for (QLineEdit* edit : {edtTelefono, edtMovil, edtEmail, edtPoliza})
+        edit->clear();
+    chkLOPD->setChecked(true);
+    memAlergias->clear();
+    memObsPaciente->clear();
+    ShowFotoPaciente({});
+    if (edtNombre->isVisible() && edtNombre->isEnabled())
+        edtNombre->setFocus();
+}
+
+// The date of birth, the blood group and the photograph are shown, not stored, by this
+// panel: neither statement writes them.
+void TfrmMain::btnGuardarPacienteClick() {
+    dmMain->TouchActivity();
+    const QString nombre = Trimmed(edtNombre);
+    if (nombre.isEmpty()) {
+        MessageBoxes::warning(this, QStringLiteral("El nombre del paciente es obligatorio."));
+        return;
+    }
+    bool isNumber = false;
+    qint32 historia = edtHist->text().toInt(&isNumber, 10);
+    if (!isNumber || historia <= 0)
+        historia = dmMain->GetNextId(QStringLiteral("gm_pacientes"), QStringLiteral("HISTORIA"));
+    const QString apellidos = TrimControl(Trimmed(edtApp1) + u' ' + Trimmed(edtApp2));
+    const QString appNom = TrimControl(apellidos + QStringLiteral(", ") + nombre);
+
+    TQuery query(dmMain->FDConn);
+    query.SetSQL(FIsNewPaciente ? InsertSql : UpdateSql);
+    BindPaciente(query, historia, apellidos, appNom);
+    // The connection counts matched rows, so an UPDATE that changed nothing still counts
+    // its row; none means the patient was never loaded here or is gone.
+    if (query.ExecSQL() == 0) {
+        WarnNothingSaved(this);
+        return;
+    }
+
+    FIsNewPaciente = false;
+    FCurrentHistoria = historia;
+    dmMain->RegistrarAuditoria(
+        7, QStringLiteral("HIST=%1 PACIENTE=%2").arg(QString::number(historia), appNom));
+    MessageBoxes::information(
+        this, QStringLiteral("Ficha clínica de paciente guardada y auditada correctamente."));
+    LoadPacientes();
+}
+
+void TfrmMain::BindPaciente(TQuery& AQuery, qint32 AHistoria, const QString& AApellidos,
+                            const QString& AAppNom) {
+    const auto bindText = [&AQuery](const char* AName, const QString& AValue) {
+        TdmMain::SetParamString(AQuery.ParamByName(QLatin1String(AName)), AValue);
+    };
+    AQuery.ParamByName(QStringLiteral("hist")).SetInteger(AHistoria);
+    bindText("nom", Trimmed(edtNombre));
+    bindText("app1", Trimmed(edtApp1));
+    bindText("app2", Trimmed(edtApp2));
+    bindText("apellidos", CutUtf16(AApellidos, ApellidosLimit));
+    bindText("appnom", CutUtf16(AAppNom, AppNomLimit));
+    bindText("dni", Trimmed(edtDNI));
+    bindText("sexo", CutUtf16(TrimControl(cmbSexo->currentText()), 1));
+    bindText("dir", Trimmed(edtDireccion));
+    bindText("pob", Trimmed(edtPoblacion));
+    bindText("cp", CutUtf16(Trimmed(edtCP), CPLimit));
+    bindText("prov", Trimmed(edtProvincia));
+    bindText("tel", Trimmed(edtTelefono));
+    bindText("mov", Trimmed(edtMovil));
+    bindText("email", Trimmed(edtEmail));
+    bindText("poliza", Trimmed(edtPoliza));
+    bindText("lopd", chkLOPD->isChecked() ? QStringLiteral("S") : QStringLiteral("N"));
+    TdmMain::SetParamMemo(AQuery.ParamByName(QStringLiteral("aler")),
+                          MemoTextForDatabase(MemoEditorText(memAlergias)));
+    TdmMain::SetParamMemo(AQuery.ParamByName(QStringLiteral("obs")),
+                          MemoTextForDatabase(MemoEditorText(memObsPaciente)));
+}

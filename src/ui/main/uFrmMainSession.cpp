@@ -1,0 +1,107 @@
+// The header's session controls, the session lock and the inactivity timer of the main window.
+
+#include "uFrmMain.h"
+
+#include "DataGrid.h"
+#include "MessageBoxes.h"
+#include "uDMMain.h"
+#include "uFrmConfigDB.h"
+#include "uFrmLogin.h"
+
+#include <QCheckBox>
+#include <QCoreApplication>
+#include <QLabel>
+#include <QScopeGuard>
+#include <QSignalBlocker>
+#include <QTimer>
+
+QString TfrmMain::DNIGetText(const QString& AValue) {
+    return MaskDNI(AValue, dmMain->PrivacyMode());
+}
+
+QString TfrmMain::PhoneGetText(const QString& AValue) {
+    return MaskPhone(AValue, dmMain->PrivacyMode());
+}
+
+void TfrmMain::UpdateStatusInfo() {
+    const QString specialty = dmMain->CurrentDoctorSpecialty().isEmpty()
+                                  ? QStringLiteral("General")
+                                  : dmMain->CurrentDoctorSpecialty();
+    const QString colegiado = dmMain->CurrentDoctorColegiado().isEmpty()
+                                  ? QStringLiteral("S/N")
+                                  : dmMain->CurrentDoctorColegiado();
+    lblDoctorInfo->setText(
+        QStringLiteral("Facultativo Activo: %1 (%2 | Col: %3) \u2014 Equipo: %4 (%5)")
+            .arg(dmMain->CurrentDoctorName(), specialty, colegiado, dmMain->LocalPCName(),
+                 dmMain->LocalIP4()));
+    lblStatusLeft->setText(QStringLiteral("Seguridad Activa: Config BD Encriptada (DPAPI + "
+                                          "HMAC-SHA256) | Bloqueo Inactividad: %1 min | "
+                                          "Trazabilidad RGPD (gl_tabla): ACTIVA")
+                               .arg(dmMain->Config().InactivityMinutes));
+    lblStatusLeft->adjustSize();
+}
+
+// Showing the session's mode is not the user switching it: no activity, nothing written.
+void TfrmMain::ShowPrivacyMode() {
+    const QSignalBlocker quiet(chkPrivacidad);
+    chkPrivacidad->setChecked(dmMain->PrivacyMode());
+    RepaintMaskedGrids();
+}
+
+void TfrmMain::chkPrivacidadClick() {
+    dmMain->TouchActivity();
+    dmMain->SetPrivacyMode(chkPrivacidad->isChecked());
+    RepaintMaskedGrids();
+}
+
+// The masks are applied when a cell is painted, so a repaint is enough: no list runs its
+// statement again. Every list grid is repainted; those without masked columns look the same.
+void TfrmMain::RepaintMaskedGrids() {
+    for (DataGrid* grid : findChildren<DataGrid*>())
+        grid->viewport()->update();
+}
+
+void TfrmMain::btnConfigBDClick() {
+    dmMain->TouchActivity();
+    TfrmConfigDB dialog(this);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    // Saving applied the configuration's privacy default and may have changed the minutes.
+    ShowPrivacyMode();
+    UpdateStatusInfo();
+    RunHook(tsPacientes, &TTabHooks::Refresh);
+}
+
+// The audit row comes first, so the lock is recorded under the practitioner locked out.
+// Signing in again shows the window, which reloads it; giving up ends the program.
+void TfrmMain::btnBloquearSesionClick() {
+    dmMain->RegistrarAuditoria(
+        2, QStringLiteral("BLOQUEO_CONSULTA MEDICO=%1").arg(dmMain->CurrentDoctorID()));
+    hide();
+    if (!SignInAgain()) {
+        QCoreApplication::exit(0);
+        return;
+    }
+    UpdateStatusInfo();
+    show();
+    dmMain->TouchActivity();
+}
+
+// A fresh dialog without an owner, as at start-up: the main window is hidden behind it.
+bool TfrmMain::SignInAgain() {
+    TfrmLogin login;
+    return login.exec() == QDialog::Accepted;
+}
+
+// The timer stays off from the message until the lock is over, so no second lock can start
+// while the first one waits for a sign-in.
+void TfrmMain::tmrInactividadTimer() {
+    if (!isVisible() || !dmMain->IsSessionExpired())
+        return;
+    tmrInactividad->stop();
+    const auto restart = qScopeGuard([this] { tmrInactividad->start(); });
+    MessageBoxes::information(this, QStringLiteral("Sesión clínica bloqueada automáticamente por "
+                                                   "inactividad para proteger los datos médicos "
+                                                   "(RGPD)."));
+    btnBloquearSesionClick();
+}

@@ -1,0 +1,177 @@
+// The list grid over a real result: columns and titles in SELECT order, the server's text for
+// numbers, dates and NULL, alignment, display handlers, and the row-change notification that
+// the tabs' "AfterScroll" handlers hang on.
+
+#include "AppFonts.h"
+#include "DataGrid.h"
+#include "Workstation.h"
+
+#include <QHeaderView>
+#include <QSignalSpy>
+#include <QTest>
+
+namespace {
+
+const char* const SampleRows = R"sql(
+CREATE TABLE muestra (ID INT, IMPORTE DECIMAL(12,2), NOMBRE VARCHAR(30), DIA DATE, MOMENTO DATETIME);
+INSERT INTO muestra VALUES
+  (1, 12.50, 'ÁLVARO', '1980-02-29', '2024-03-01 09:05:07'),
+  (2, NULL, NULL, NULL, NULL),
+  (3, -4.00, 'zoe', '2000-12-31', '1999-12-31 23:59:59');
+)sql";
+
+const QString SampleSql =
+    QStringLiteral("SELECT ID AS Clave, IMPORTE, NOMBRE, DIA, MOMENTO FROM muestra "
+                   "WHERE ID <= :hasta ORDER BY ID");
+
+QStringList RowTexts(const QAbstractItemModel* AModel, int ARow) {
+    QStringList texts;
+    for (int column = 0; column < AModel->columnCount(); ++column)
+        texts << AModel->index(ARow, column).data().toString();
+    return texts;
+}
+
+} // namespace
+
+class tst_DataGrid : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanupTestCase() { FWorkstation.reset(); }
+    void init();
+    void cleanup();
+
+    void columnsAndCells();
+    void displayHandlers();
+    void rowChangeNotification();
+    void readOnlyLook();
+
+private:
+    void OpenUpTo(int AId);
+
+    std::unique_ptr<Workstation> FWorkstation;
+    std::unique_ptr<TQuery> FQuery;
+    std::unique_ptr<DataGrid> FGrid;
+};
+
+void tst_DataGrid::initTestCase() {
+    AppFonts::install();
+    FWorkstation = std::make_unique<Workstation>();
+    FWorkstation->Db().exec(QString::fromUtf8(SampleRows));
+}
+
+void tst_DataGrid::init() {
+    FQuery = std::make_unique<TQuery>(dmMain->FDConn);
+    FQuery->SetSQL(SampleSql);
+    FGrid = std::make_unique<DataGrid>();
+    FGrid->SetQuery(FQuery.get());
+}
+
+void tst_DataGrid::cleanup() {
+    FGrid.reset();
+    FQuery.reset();
+}
+
+void tst_DataGrid::OpenUpTo(int AId) {
+    FQuery->ParamByName(QStringLiteral("hasta")).SetInteger(AId);
+    FQuery->Open();
+}
+
+void tst_DataGrid::columnsAndCells() {
+    OpenUpTo(3);
+    const QAbstractItemModel* model = FGrid->model();
+    QStringList titles;
+    for (int column = 0; column < model->columnCount(); ++column)
+        titles << model->headerData(column, Qt::Horizontal).toString();
+    QCOMPARE(titles, (QStringList{"Clave", "IMPORTE", "NOMBRE", "DIA", "MOMENTO"}));
+    QCOMPARE(model->rowCount(), 3);
+
+    QCOMPARE(RowTexts(model, 0),
+             (QStringList{"1", "12.50", "ÁLVARO", "1980-02-29", "2024-03-01 09:05:07"}));
+    QCOMPARE(RowTexts(model, 1), (QStringList{"2", "", "", "", ""}));
+    QCOMPARE(RowTexts(model, 2),
+             (QStringList{"3", "-4.00", "zoe", "2000-12-31", "1999-12-31 23:59:59"}));
+
+    const int right = int(Qt::AlignRight | Qt::AlignVCenter);
+    const int left = int(Qt::AlignLeft | Qt::AlignVCenter);
+    QList<int> alignments;
+    for (int column = 0; column < model->columnCount(); ++column)
+        alignments << model->index(0, column).data(Qt::TextAlignmentRole).toInt();
+    QCOMPARE(alignments, (QList<int>{right, right, left, left, left}));
+
+    FQuery->Close();
+    QCOMPARE(model->rowCount(), 0);
+    QCOMPARE(model->columnCount(), 0);
+    QVERIFY(!FGrid->Result());
+}
+
+// A handler is found by column name ignoring case, is asked again at every paint (so a flag it
+// reads takes effect without a new statement), and goes with the result it was attached to.
+void tst_DataGrid::displayHandlers() {
+    OpenUpTo(3);
+    bool hide = false;
+    QVERIFY(FGrid->SetDisplayHandler(u"nombre", [&hide](const QString& AValue) {
+        return hide ? QString(AValue.size(), u'*') : AValue;
+    }));
+    QVERIFY(!FGrid->SetDisplayHandler(u"DNI", [](const QString&) { return QStringLiteral("x"); }));
+
+    const QModelIndex name = FGrid->model()->index(0, 2);
+    QCOMPARE(name.data().toString(), QStringLiteral("ÁLVARO"));
+    hide = true;
+    QCOMPARE(name.data().toString(), QStringLiteral("******"));
+    QCOMPARE(FGrid->model()->index(1, 2).data().toString(), QString()); // NULL stays empty
+
+    OpenUpTo(3);
+    QCOMPARE(FGrid->model()->index(0, 2).data().toString(), QStringLiteral("ÁLVARO"));
+}
+
+void tst_DataGrid::rowChangeNotification() {
+    QSignalSpy changes(FGrid.get(), &DataGrid::RowChanged);
+    FGrid->show();
+
+    OpenUpTo(3);
+    QCOMPARE(changes.size(), 1);
+    QCOMPARE(changes.takeFirst().at(0).toInt(), 0);
+    QCOMPARE(FGrid->model()->headerData(0, Qt::Vertical).toString(), QStringLiteral("\u25B6"));
+
+    FGrid->setFocus();
+    QTest::keyClick(FGrid.get(), Qt::Key_Down);
+    QTest::keyClick(FGrid.get(), Qt::Key_Down);
+    QCOMPARE(changes.size(), 2);
+    QCOMPARE(changes.at(1).at(0).toInt(), 2);
+    QCOMPARE(FGrid->CurrentField(u"NOMBRE")->AsString(), QStringLiteral("zoe"));
+    QCOMPARE(FGrid->model()->headerData(0, Qt::Vertical).toString(), QString());
+    QVERIFY(!FGrid->CurrentField(u"NO_EXISTE"));
+    changes.clear();
+
+    // Every open that yields rows reports its first row, also when row 0 was current before.
+    OpenUpTo(3);
+    OpenUpTo(3);
+    QCOMPARE(changes.size(), 2);
+    QCOMPARE(FGrid->CurrentField(u"Clave")->AsInteger(), 1);
+    changes.clear();
+
+    OpenUpTo(0);
+    QCOMPARE(changes.size(), 0);
+    QCOMPARE(FGrid->CurrentRow(), -1);
+    QVERIFY(!FGrid->CurrentField(u"Clave"));
+}
+
+void tst_DataGrid::readOnlyLook() {
+    OpenUpTo(3);
+    QVERIFY(!(FGrid->model()->flags(FGrid->model()->index(0, 0)) & Qt::ItemIsEditable));
+    QCOMPARE(FGrid->editTriggers(), QAbstractItemView::NoEditTriggers);
+    QCOMPARE(FGrid->selectionBehavior(), QAbstractItemView::SelectRows);
+    QVERIFY(!FGrid->verticalHeader()->isHidden());
+    QCOMPARE(FGrid->horizontalHeader()->sectionResizeMode(0), QHeaderView::Interactive);
+    QVERIFY(FGrid->horizontalHeader()->font().bold());
+    QCOMPARE(FGrid->horizontalHeader()->font().pixelSize(), 13);
+    // The selected row stays visible while the focus is elsewhere.
+    const QPalette colours = FGrid->palette();
+    QCOMPARE(colours.color(QPalette::Inactive, QPalette::Highlight),
+             colours.color(QPalette::Active, QPalette::Highlight));
+}
+
+QTEST_MAIN(tst_DataGrid)
+#include "tst_DataGrid.moc"

@@ -1,0 +1,392 @@
+// The main window's shell against a private practice schema: the header and status lines,
+// the privacy toggle, the configuration button, the tab change, the manual and automatic
+// locks, and the end of the program when the sign-in after a lock is given up.
+
+#include "AppFonts.h"
+#include "DataGrid.h"
+#include "MessageBoxes.h"
+#include "ModalAnswer.h"
+#include "Workstation.h"
+#include "uFrmConfigDB.h"
+#include "uFrmLogin.h"
+#include "uFrmMain.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTest>
+#include <QTimer>
+
+namespace {
+
+QString DoctorLine(const QString& AName, const QString& ASpecialty, const QString& AColegiado) {
+    return QStringLiteral("Facultativo Activo: %1 (%2 | Col: %3) \u2014 Equipo: PC-PRUEBAS "
+                          "(10.20.30.40)")
+        .arg(AName, ASpecialty, AColegiado);
+}
+
+QString StatusLine(int AMinutes) {
+    return QStringLiteral("Seguridad Activa: Config BD Encriptada (DPAPI + HMAC-SHA256) | Bloqueo "
+                          "Inactividad: %1 min | Trazabilidad RGPD (gl_tabla): ACTIVA")
+        .arg(AMinutes);
+}
+
+// SELECT statements this session has run, as the server counts them.
+qint64 SelectsRun() {
+    TQuery status(dmMain->FDConn);
+    status.SetSQL(QStringLiteral("SHOW SESSION STATUS LIKE 'Com_select'"));
+    status.Open();
+    return status.FieldByName(QStringLiteral("Value")).AsLargeInt();
+}
+
+QString LockComment(qint32 AId) {
+    return QStringLiteral("%1|2|BLOQUEO_CONSULTA MEDICO=%1").arg(AId);
+}
+
+} // namespace
+
+class tst_FrmMain : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { AppFonts::install(); }
+
+    void shellLayout();
+    void headerAndStatusTexts_data();
+    void headerAndStatusTexts();
+    void privacyToggleMasksWithoutQuery();
+    void configurationDialog_data();
+    void configurationDialog();
+    void userTabChangeCountsAsActivity();
+    void lockAndSignInAgain_data();
+    void lockAndSignInAgain();
+    void inactivityTimer_data();
+    void inactivityTimer();
+    void givingUpAfterLockEndsProgram();
+};
+
+void tst_FrmMain::shellLayout() {
+    Workstation ws;
+    ws.SignInAs(7);
+    TfrmMain frm;
+    QCOMPARE(frm.windowTitle(),
+             QStringLiteral("Merolan Salud - Estación Clínica Integral y Gestión Médica RGPD"));
+    QVERIFY(frm.isWindow());
+    QCOMPARE(frm.minimumSize(), QSize(960, 640));
+
+    auto* pages = Child<QTabWidget>(&frm, "pgcMain");
+    const QList<QPair<QString, QString>> expected = {
+        {"tsPacientes", "  1. Pacientes y Filiación  "},
+        {"tsHistoria", "  2. Historia Clínica y Visitas  "},
+        {"tsAgenda", "  3. Agenda y Citación  "},
+        {"tsDocumentos", "  4. Documentos Adjuntos (gd_documentos)  "},
+        {"tsFacturacion", "  5. Facturación y Catálogo Médico  "},
+        {"tsAuditoria", "  6. Auditoría RGPD (gl_tabla)  "},
+    };
+    QCOMPARE(pages->count(), expected.size());
+    for (int i = 0; i < expected.size(); ++i) {
+        QCOMPARE(pages->widget(i)->objectName(), expected[i].first);
+        QCOMPARE(pages->tabText(i), expected[i].second);
+    }
+    QCOMPARE(pages->currentWidget()->objectName(), QStringLiteral("tsPacientes"));
+
+    frm.resize(1240, 760);
+    frm.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&frm));
+    QCOMPARE(Child<QWidget>(&frm, "pnlTopBar")->height(), 60);
+    QCOMPARE(Child<QWidget>(&frm, "pnlStatusBar")->height(), 28);
+
+    // The three right-hand controls keep their distance to the right edge.
+    const char* const rightHand[] = {"chkPrivacidad", "btnConfigBD", "btnBloquearSesion"};
+    const auto distancesToRightEdge = [&frm, &rightHand] {
+        QList<int> distances;
+        for (const char* name : rightHand)
+            distances << frm.width() - Child<QWidget>(&frm, name)->geometry().right();
+        return distances;
+    };
+    const QList<int> designed = distancesToRightEdge();
+    QCOMPARE(designed.last(), 1240 - 1223);
+    frm.resize(1500, 800);
+    QTRY_COMPARE(frm.width(), 1500);
+    QCOMPARE(distancesToRightEdge(), designed);
+}
+
+void tst_FrmMain::headerAndStatusTexts_data() {
+    QTest::addColumn<qint32>("doctor");
+    QTest::addColumn<int>("minutes");
+    QTest::addColumn<bool>("privacyDefault");
+    QTest::addColumn<QString>("doctorLine");
+
+    QTest::newRow("practitioner") << 7 << 10 << false
+                                  << DoctorLine("DRA. ANA PÉREZ GIL", "MEDICINA DE FAMILIA",
+                                                "28/12345");
+    QTest::newRow("no specialty nor number, no automatic lock")
+        << 9 << 0 << true << DoctorLine("DR. LUIS ORTEGA", "General", "S/N");
+    QTest::newRow("administrator")
+        << -1 << 15 << false << DoctorLine("ADMINISTRADOR RGPD", "DIRECCIÓN CLÍNICA", "ADM");
+}
+
+void tst_FrmMain::headerAndStatusTexts() {
+    QFETCH(qint32, doctor);
+    QFETCH(int, minutes);
+    QFETCH(bool, privacyDefault);
+    QFETCH(QString, doctorLine);
+
+    Workstation ws({minutes, privacyDefault});
+    ws.SignInAs(doctor);
+    TfrmMain frm;
+    QCOMPARE(Child<QLabel>(&frm, "lblDoctorInfo")->text(),
+             QStringLiteral("Facultativo: SIN AUTENTICAR"));
+    frm.show();
+
+    QCOMPARE(Child<QLabel>(&frm, "lblDoctorInfo")->text(), doctorLine);
+    QCOMPARE(Child<QLabel>(&frm, "lblStatusLeft")->text(), StatusLine(minutes));
+    QCOMPARE(Child<QCheckBox>(&frm, "chkPrivacidad")->isChecked(), privacyDefault);
+    QCOMPARE(dmMain->PrivacyMode(), privacyDefault);
+}
+
+// The masks are applied when cells are painted: the toggle changes the grid's text while the
+// grid keeps the very same rows and the server runs no SELECT.
+void tst_FrmMain::privacyToggleMasksWithoutQuery() {
+    Workstation ws;
+    ws.SignInAs(7);
+    ws.Db().exec(
+        QStringLiteral("INSERT INTO gm_pacientes (HISTORIA, APPNOM, DNI, TELEFONO, MOVIL) VALUES "
+                       "(101, 'GARCÍA LÓPEZ, MARÍA', '12345678Z', '912345678', '600111222')"));
+    TfrmMain frm;
+    auto* grid = new DataGrid(Child<QWidget>(&frm, "tsPacientes"));
+    grid->setObjectName(QStringLiteral("dbgPacientes"));
+    TQuery list(dmMain->FDConn);
+    list.SetSQL(QStringLiteral("SELECT HISTORIA, APPNOM, DNI, TELEFONO, MOVIL FROM gm_pacientes"));
+    grid->SetQuery(&list);
+    list.Open();
+    grid->SetDisplayHandler(u"DNI", &TfrmMain::DNIGetText);
+    grid->SetDisplayHandler(u"TELEFONO", &TfrmMain::PhoneGetText);
+    grid->SetDisplayHandler(u"MOVIL", &TfrmMain::PhoneGetText);
+    frm.show();
+
+    const auto cells = [grid] {
+        QStringList texts;
+        for (int column = 0; column < grid->model()->columnCount(); ++column)
+            texts << grid->model()->index(0, column).data().toString();
+        return texts;
+    };
+    const QStringList plain = {"101", "GARCÍA LÓPEZ, MARÍA", "12345678Z", "912345678", "600111222"};
+    const QStringList masked = {"101", "GARCÍA LÓPEZ, MARÍA", MaskDNI("12345678Z", true),
+                                MaskPhone("912345678", true), MaskPhone("600111222", true)};
+    QVERIFY(masked[2] != plain[2] && masked[3] != plain[3]);
+    QCOMPARE(cells(), plain);
+
+    const ResultSet* rows = grid->Result();
+    const qint64 selectsBefore = SelectsRun();
+    ws.Clock().Advance(9 * 60 * 1000);
+    QTest::mouseClick(Child<QCheckBox>(&frm, "chkPrivacidad"), Qt::LeftButton);
+    QVERIFY(dmMain->PrivacyMode());
+    QCOMPARE(cells(), masked);
+    QTest::mouseClick(Child<QCheckBox>(&frm, "chkPrivacidad"), Qt::LeftButton);
+    QVERIFY(!dmMain->PrivacyMode());
+    QCOMPARE(cells(), plain);
+
+    QCOMPARE(grid->Result(), rows);
+    QCOMPARE(SelectsRun(), selectsBefore);
+    // The counter does move for a list query, so an unchanged count means none ran.
+    list.Open();
+    QVERIFY(SelectsRun() > selectsBefore);
+    // The toggle counted as activity.
+    ws.Clock().Advance(2 * 60 * 1000);
+    QVERIFY(!dmMain->IsSessionExpired());
+}
+
+void tst_FrmMain::configurationDialog_data() {
+    QTest::addColumn<bool>("save");
+    QTest::newRow("saved") << true;
+    QTest::newRow("cancelled") << false;
+}
+
+// A saved configuration brings its privacy default and its minutes to the header; a cancelled
+// dialog changes nothing.
+void tst_FrmMain::configurationDialog() {
+    QFETCH(bool, save);
+    Workstation ws({10, false});
+    ws.SignInAs(7);
+    MessageBoxes::TestHook boxes;
+    TfrmMain frm;
+    frm.show();
+
+    QWidget* owner = nullptr;
+    answerNextModal<TfrmConfigDB>([&owner, save](TfrmConfigDB* ADialog) {
+        owner = ADialog->parentWidget();
+        Child<QLineEdit>(ADialog, "edtInactividad")->setText(QStringLiteral("25"));
+        Child<QCheckBox>(ADialog, "chkModoPrivacidad")->setChecked(true);
+        QTest::mouseClick(Child<QPushButton>(ADialog, save ? "btnGuardar" : "btnCancelar"),
+                          Qt::LeftButton);
+    });
+    QTest::mouseClick(Child<QPushButton>(&frm, "btnConfigBD"), Qt::LeftButton);
+
+    QCOMPARE(owner, &frm);
+    QVERIFY2(boxes.isEmpty(), qPrintable(boxes.isEmpty() ? QString() : boxes.shown()[0].text));
+    QCOMPARE(Child<QCheckBox>(&frm, "chkPrivacidad")->isChecked(), save);
+    QCOMPARE(dmMain->PrivacyMode(), save);
+    QCOMPARE(Child<QLabel>(&frm, "lblStatusLeft")->text(), StatusLine(save ? 25 : 10));
+}
+
+void tst_FrmMain::userTabChangeCountsAsActivity() {
+    Workstation ws({1, false});
+    ws.SignInAs(7);
+    TfrmMain frm;
+    frm.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&frm));
+
+    ws.Clock().Advance(59'000);
+    QTabBar* tabs = Child<QTabWidget>(&frm, "pgcMain")->tabBar();
+    QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(2).center());
+    QCOMPARE(Child<QTabWidget>(&frm, "pgcMain")->currentWidget()->objectName(),
+             QStringLiteral("tsAgenda"));
+    ws.Clock().Advance(59'000);
+    QVERIFY(!dmMain->IsSessionExpired());
+    ws.Clock().Advance(1'000);
+    QVERIFY(dmMain->IsSessionExpired());
+}
+
+void tst_FrmMain::lockAndSignInAgain_data() {
+    QTest::addColumn<qint32>("locked");
+    QTest::addColumn<qint32>("next");
+    QTest::addColumn<QString>("nextName");
+
+    QTest::newRow("another practitioner takes over") << 7 << 9 << "DR. LUIS ORTEGA";
+    QTest::newRow("administrator locked") << -1 << 7 << "DRA. ANA PÉREZ GIL";
+}
+
+void tst_FrmMain::lockAndSignInAgain() {
+    QFETCH(qint32, locked);
+    QFETCH(qint32, next);
+    QFETCH(QString, nextName);
+
+    Workstation ws;
+    ws.SignInAs(locked);
+    MessageBoxes::TestHook boxes;
+    TfrmMain frm;
+    frm.show();
+
+    bool visibleDuringLogin = true;
+    QStringList auditDuringLogin;
+    QWidget* loginOwner = &frm;
+    SignInAtNextLogin(next, [&](TfrmLogin* ALogin) {
+        visibleDuringLogin = frm.isVisible();
+        auditDuringLogin = ws.AuditRows();
+        loginOwner = ALogin->parentWidget();
+    });
+    QTest::mouseClick(Child<QPushButton>(&frm, "btnBloquearSesion"), Qt::LeftButton);
+
+    QVERIFY(!visibleDuringLogin);
+    QCOMPARE(loginOwner, nullptr);
+    QCOMPARE(auditDuringLogin, QStringList{LockComment(locked)});
+    QVERIFY(frm.isVisible());
+    QCOMPARE(dmMain->CurrentDoctorID(), next);
+    QVERIFY2(Child<QLabel>(&frm, "lblDoctorInfo")
+                 ->text()
+                 .startsWith(QStringLiteral("Facultativo Activo: %1 (").arg(nextName)),
+             qPrintable(Child<QLabel>(&frm, "lblDoctorInfo")->text()));
+    QCOMPARE(ws.AuditRows().first(), LockComment(locked));
+    QCOMPARE(ws.AuditRows().size(), 2); // the lock's and the new sign-in's
+    QVERIFY(boxes.isEmpty());
+}
+
+void tst_FrmMain::inactivityTimer_data() {
+    QTest::addColumn<int>("minutes");
+    QTest::addColumn<qint64>("idleMs");
+    QTest::addColumn<bool>("shown");
+    QTest::addColumn<bool>("locks");
+
+    QTest::newRow("limit reached") << 1 << qint64(60'000) << true << true;
+    QTest::newRow("one millisecond short") << 1 << qint64(59'999) << true << false;
+    QTest::newRow("no automatic lock at 0 minutes") << 0 << qint64(36'000'000) << true << false;
+    QTest::newRow("hidden window ignores the ticks") << 1 << qint64(60'000) << false << false;
+}
+
+// The clock decides, not the wait: the poll interval is shortened and the clock advanced.
+void tst_FrmMain::inactivityTimer() {
+    QFETCH(int, minutes);
+    QFETCH(qint64, idleMs);
+    QFETCH(bool, shown);
+    QFETCH(bool, locks);
+
+    Workstation ws({minutes, false});
+    ws.SignInAs(7);
+    MessageBoxes::TestHook boxes;
+    TfrmMain frm;
+    auto* timer = Child<QTimer>(&frm, "tmrInactividad");
+    QCOMPARE(timer->interval(), 15000);
+    QVERIFY(timer->isActive());
+    if (shown)
+        frm.show();
+
+    bool answered = false;
+    bool timerOffDuringLock = false;
+    bool hiddenDuringLock = false;
+    if (locks) {
+        SignInAtNextLogin(7, [&](TfrmLogin*) {
+            answered = true;
+            timerOffDuringLock = !timer->isActive();
+            hiddenDuringLock = !frm.isVisible();
+        });
+    }
+    timer->setInterval(10);
+    ws.Clock().Advance(quint64(idleMs));
+
+    if (!locks) {
+        QSignalSpy ticks(timer, &QTimer::timeout);
+        QTRY_VERIFY(ticks.count() >= 3);
+        QVERIFY(boxes.isEmpty());
+        QCOMPARE(frm.isVisible(), shown);
+        QVERIFY(ws.AuditRows().isEmpty());
+        return;
+    }
+    QTRY_VERIFY(answered);
+    QTRY_VERIFY(frm.isVisible() && timer->isActive());
+    QVERIFY(timerOffDuringLock);
+    QVERIFY(hiddenDuringLock);
+    QCOMPARE(boxes.shown().size(), 1);
+    QCOMPARE(boxes.shown()[0].kind, MessageBoxes::Kind::Information);
+    QCOMPARE(boxes.shown()[0].text,
+             QStringLiteral("Sesión clínica bloqueada automáticamente por inactividad para "
+                            "proteger los datos médicos (RGPD)."));
+    QCOMPARE(ws.AuditRows().first(), LockComment(7));
+    QVERIFY(!dmMain->IsSessionExpired());
+}
+
+// Run inside the application's own event loop, as in the program: giving up the sign-in must
+// end that loop, with the main window left hidden.
+void tst_FrmMain::givingUpAfterLockEndsProgram() {
+    Workstation ws;
+    ws.SignInAs(9);
+    MessageBoxes::TestHook boxes;
+    TfrmMain frm;
+    frm.show();
+
+    // Only the program's own request may end the loop here, not the last window closing.
+    QApplication::setQuitOnLastWindowClosed(false);
+    LeaveNextLogin();
+    QTimer::singleShot(0, &frm, [&frm] {
+        QTest::mouseClick(Child<QPushButton>(&frm, "btnBloquearSesion"), Qt::LeftButton);
+    });
+    QTimer watchdog;
+    watchdog.setSingleShot(true);
+    connect(&watchdog, &QTimer::timeout, [] { QCoreApplication::exit(99); });
+    watchdog.start(30'000);
+    const int exitCode = QApplication::exec();
+    watchdog.stop();
+    QApplication::setQuitOnLastWindowClosed(true);
+
+    QCOMPARE(exitCode, 0);
+    QVERIFY(!frm.isVisible());
+    QCOMPARE(ws.AuditRows(), QStringList{LockComment(9)});
+}
+
+QTEST_MAIN(tst_FrmMain)
+#include "tst_FrmMain.moc"
