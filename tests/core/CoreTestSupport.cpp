@@ -27,19 +27,6 @@ void PrintTo(const QByteArray& ABytes, std::ostream* AOut) {
         *AOut << "bytes " << ABytes.toHex().toStdString();
 }
 
-ScopedConfigHome::ScopedConfigHome() {
-    if (qEnvironmentVariableIsSet("XDG_CONFIG_HOME"))
-        FPrevious = qgetenv("XDG_CONFIG_HOME");
-    qputenv("XDG_CONFIG_HOME", QFile::encodeName(FDir.path()));
-}
-
-ScopedConfigHome::~ScopedConfigHome() {
-    if (FPrevious)
-        qputenv("XDG_CONFIG_HOME", *FPrevious);
-    else
-        qunsetenv("XDG_CONFIG_HOME");
-}
-
 QString SystemClientLibrary() {
     return QStringLiteral(CLINIC_SYSTEM_CLIENT_LIBRARY);
 }

@@ -4,6 +4,8 @@
 // a private account configuration directory, a clock the test advances, a workstation the
 // test describes, and data modules and connections aimed at the private test server.
 
+#include "ManualClock.h"
+#include "ScopedConfigHome.h"
 #include "TestDatabase.h"
 #include "uDMMain.h"
 
@@ -20,28 +22,8 @@
 void PrintTo(const QString& AText, std::ostream* AOut);
 void PrintTo(const QByteArray& ABytes, std::ostream* AOut);
 
-// XDG_CONFIG_HOME points at a fresh directory for the object's lifetime, so no test reads
-// or creates the real account's protection key.
-class ScopedConfigHome {
-public:
-    ScopedConfigHome();
-    ~ScopedConfigHome();
-    ScopedConfigHome(const ScopedConfigHome&) = delete;
-    ScopedConfigHome& operator=(const ScopedConfigHome&) = delete;
-
-private:
-    QTemporaryDir FDir;
-    std::optional<QByteArray> FPrevious;
-};
-
-class ManualClock final : public MonotonicClock {
-public:
-    quint64 NowMilliseconds() const override { return FNow; }
-    void Advance(quint64 AMilliseconds) { FNow += AMilliseconds; }
-
-private:
-    quint64 FNow = 5'000'000;
-};
+using testsupport::ManualClock;
+using testsupport::ScopedConfigHome;
 
 class FakeHostIdentity final : public HostIdentity {
 public:

@@ -21,21 +21,6 @@ const QByteArray ConfigHomeVariable = QByteArrayLiteral("XDG_CONFIG_HOME");
 
 } // namespace
 
-PrivateConfigHome::PrivateConfigHome()
-    : FHadPrevious(qEnvironmentVariableIsSet(ConfigHomeVariable.constData())),
-      FPrevious(qgetenv(ConfigHomeVariable.constData())) {
-    if (!FDir.isValid())
-        throw std::runtime_error("cannot create a temporary configuration home");
-    qputenv(ConfigHomeVariable.constData(), QFile::encodeName(FDir.path()));
-}
-
-PrivateConfigHome::~PrivateConfigHome() {
-    if (FHadPrevious)
-        qputenv(ConfigHomeVariable.constData(), FPrevious);
-    else
-        qunsetenv(ConfigHomeVariable.constData());
-}
-
 TestDataModule::TestDataModule(Start AStart) : FSchema(QStringLiteral("dlg")) {
     if (!FBaseDir.isValid())
         throw std::runtime_error("cannot create a temporary base directory");

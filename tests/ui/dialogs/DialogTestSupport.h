@@ -4,6 +4,8 @@
 // module whose configuration file reaches the private test server, and small helpers to find
 // and drive the dialogs' controls.
 
+#include "ManualClock.h"
+#include "ScopedConfigHome.h"
 #include "TestDatabase.h"
 #include "uDMMain.h"
 
@@ -19,31 +21,8 @@
 
 namespace dialogtest {
 
-// XDG_CONFIG_HOME points at a fresh directory while the object lives, so the per-user key
-// that protects the configuration file is made there and never in the account's own home.
-class PrivateConfigHome {
-public:
-    PrivateConfigHome();
-    ~PrivateConfigHome();
-    PrivateConfigHome(const PrivateConfigHome&) = delete;
-    PrivateConfigHome& operator=(const PrivateConfigHome&) = delete;
-
-private:
-    QTemporaryDir FDir;
-    bool FHadPrevious;
-    QByteArray FPrevious;
-};
-
-// A clock the test moves by hand, so that it can tell whether a sign-in restarted the
-// inactivity period without waiting for it.
-class TestClock : public MonotonicClock {
-public:
-    quint64 NowMilliseconds() const override { return FNow; }
-    void Advance(quint64 AMilliseconds) { FNow += AMilliseconds; }
-
-private:
-    quint64 FNow = 1'000'000;
-};
+using PrivateConfigHome = testsupport::ScopedConfigHome;
+using TestClock = testsupport::ManualClock;
 
 // dmMain for one test: a fresh practice schema on the private server and a temporary base
 // directory whose configuration file reaches it (or is refused by the server, to start

@@ -28,19 +28,6 @@ INSERT INTO gm_config (ID, PWDADM) VALUES (1, '');
 
 } // namespace
 
-ScopedConfigHome::ScopedConfigHome() {
-    if (qEnvironmentVariableIsSet("XDG_CONFIG_HOME"))
-        FPrevious = qgetenv("XDG_CONFIG_HOME");
-    qputenv("XDG_CONFIG_HOME", QFile::encodeName(FDir.path()));
-}
-
-ScopedConfigHome::~ScopedConfigHome() {
-    if (FPrevious)
-        qputenv("XDG_CONFIG_HOME", *FPrevious);
-    else
-        qunsetenv("XDG_CONFIG_HOME");
-}
-
 Workstation::Workstation(const WorkstationOptions& AOptions)
     : FDb(QStringLiteral("mainwin")), FClock(std::make_shared<ManualClock>()) {
     FDb.exec(QString::fromUtf8(PracticeRows));

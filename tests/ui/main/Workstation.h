@@ -8,6 +8,8 @@
 // Practitioners: 7 "DRA. ANA PÉREZ GIL" (MEDICINA DE FAMILIA, 28/12345) and 9 "DR. LUIS
 // ORTEGA" with neither specialty nor registration number. Every password is empty.
 
+#include "ManualClock.h"
+#include "ScopedConfigHome.h"
 #include "TestDatabase.h"
 #include "uDMMain.h"
 
@@ -22,28 +24,8 @@
 
 class TfrmLogin;
 
-// XDG_CONFIG_HOME points at a fresh directory while the object lives, so no test reads or
-// creates the real account's protection key.
-class ScopedConfigHome {
-public:
-    ScopedConfigHome();
-    ~ScopedConfigHome();
-    ScopedConfigHome(const ScopedConfigHome&) = delete;
-    ScopedConfigHome& operator=(const ScopedConfigHome&) = delete;
-
-private:
-    QTemporaryDir FDir;
-    std::optional<QByteArray> FPrevious;
-};
-
-class ManualClock final : public MonotonicClock {
-public:
-    quint64 NowMilliseconds() const override { return FNow; }
-    void Advance(quint64 AMilliseconds) { FNow += AMilliseconds; }
-
-private:
-    quint64 FNow = 7'000'000;
-};
+using testsupport::ManualClock;
+using testsupport::ScopedConfigHome;
 
 struct WorkstationOptions {
     qint32 InactivityMinutes = 10;
