@@ -68,7 +68,7 @@ stop_server() {
         sleep 0.1
     done
 }
-trap stop_server EXIT
+trap stop_server EXIT INT TERM
 
 for _ in $(seq 1 300); do
     mariadb --no-defaults -h127.0.0.1 -P"$port" -uroot -e "SELECT 1" >/dev/null 2>&1 && break
