@@ -14,6 +14,15 @@ class QWidget;
 
 namespace DialogLook {
 
+// The colours both dialogs paint: the navy header and its pale subtitle, the grey footer,
+// the green of a working connection and the red of a failed one.
+inline const QColor HeaderColor(QRgb(0x12264C));
+inline const QColor FooterColor(QRgb(0xF3F3F3));
+inline const QColor SubtitleColor(QRgb(0xD4E0E6));
+inline const QColor NoteColor(QRgb(0x525252));
+inline const QColor ConnectedColor(QRgb(0x1E7D28));
+inline const QColor FailedColor(QRgb(0xFF0000));
+
 // A panel without a bevel that paints AColor behind its children.
 QFrame* Panel(QWidget* AParent, const QString& AName, const QColor& AColor);
 void SetBackground(QWidget* AWidget, const QColor& AColor);

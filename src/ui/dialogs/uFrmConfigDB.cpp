@@ -26,13 +26,13 @@ constexpr qint32 DefaultInactivityMinutes = 10;
 constexpr qint32 AuditConfigSaved = 11;
 constexpr int FingerprintDigitsAudited = 16;
 
-const QColor HeaderColor(QRgb(0x12264C));
-const QColor FooterColor(QRgb(0xF3F3F3));
-const QColor SubtitleColor(QRgb(0xD4E0E6));
-const QColor StatusColor(QRgb(0x525252));
+using DialogLook::ConnectedColor;
+using DialogLook::FailedColor;
+using DialogLook::FooterColor;
+using DialogLook::HeaderColor;
+using DialogLook::SubtitleColor;
+const QColor& StatusColor = DialogLook::NoteColor;
 const QColor FingerprintColor(QRgb(0x16872B));
-const QColor ConnectedColor(QRgb(0x1E7D28));
-const QColor FailedColor(QRgb(0xFF0000));
 
 // The caption keeps the Windows name of the client library, but on this platform the file is
 // libmariadb.so.3, so the first choice shows either file and its caption names both. "Todos"

@@ -30,13 +30,13 @@ constexpr qint32 AdministratorDoctorId = -1;
 constexpr int MaxFailedAttempts = 5;
 constexpr qint32 AuditLogin = 1;
 
-const QColor HeaderColor(QRgb(0x12264C));
-const QColor FooterColor(QRgb(0xF3F3F3));
-const QColor SubtitleColor(QRgb(0xD4E0E6));
-const QColor ProfileColor(QRgb(0x525252));
+using DialogLook::ConnectedColor;
+using DialogLook::FooterColor;
+using DialogLook::HeaderColor;
+using DialogLook::SubtitleColor;
+const QColor& ProfileColor = DialogLook::NoteColor;
+const QColor& DisconnectedColor = DialogLook::FailedColor;
 const QColor DesignStatusColor(QRgb(0x16872B));
-const QColor ConnectedColor(QRgb(0x1E7D28));
-const QColor DisconnectedColor(QRgb(0xFF0000));
 
 const QString ActiveMedicosSql =
     QStringLiteral("SELECT ID, NOMBRE, ESPECIALIDAD, COLEGIADO, ACTIVO FROM gm_medicos WHERE "
