@@ -9,6 +9,7 @@ packages=(
     libsodium-dev libturbojpeg0-dev libjpeg62-turbo-dev libmariadb-dev libmariadb3
     mariadb-server-core mariadb-client-core
     fonts-open-sans xvfb xauth passwd util-linux
+    clang libclang-rt-14-dev
 )
 
 missing=()

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and runs every test: first the normal build, then the unit
-# and database tests again under AddressSanitizer and UndefinedBehaviorSanitizer.
+# and database tests again under AddressSanitizer and UndefinedBehaviorSanitizer, last a short
+# run of each fuzz target (clang, libFuzzer) from its seeds.
 # Exits non-zero on any failure.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -19,3 +20,7 @@ cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCLINIC_SANITIZE=ON 
 cmake --build build-asan -j"$jobs"
 (cd build-asan && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
     ctest --output-on-failure -j"$jobs" --timeout 900 -LE gui)
+
+# A smoke run only: the seeds and ten seconds of mutations per target. Longer runs by hand
+# with fuzz/run.sh SECONDS.
+CLINIC_FUZZ_JOBS="$jobs" bash fuzz/run.sh 10

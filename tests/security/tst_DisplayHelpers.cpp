@@ -133,3 +133,18 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<RtfCase>& AInfo) { return std::string(AInfo.param.Name); });
 
 } // namespace
+
+namespace {
+
+// The scanner keeps only counters, never a stack, so a hostile note of 100 000 nested
+// groups (a skipped one in the middle) is read in one pass like any other.
+TEST(RtfToPlainTextDepth, HundredThousandNestedGroups) {
+    constexpr qsizetype depth = 100'000;
+    const QString text = QStringLiteral("{\\rtf1 ") + QString(depth, u'{') + QStringLiteral("a") +
+                         QStringLiteral("{\\*\\x ") + QString(depth, u'{') +
+                         QStringLiteral("oculto") + QString(depth, u'}') + QStringLiteral("}b") +
+                         QString(depth + 1, u'}');
+    EXPECT_EQ(RtfToPlainText(text), QStringLiteral("ab"));
+}
+
+} // namespace

@@ -14,12 +14,13 @@ namespace PictureSamples {
 namespace {
 
 QByteArray compress(const uchar* APixels, QSize ASize, int APitch, int APixelFormat,
-                    int ASubsampling, int AQuality) {
+                    int ASubsampling, int AQuality, int AFlags = 0) {
     tjhandle handle = tjInitCompress();
     unsigned char* output = nullptr;
     unsigned long outputSize = 0;
-    const int result = tjCompress2(handle, APixels, ASize.width(), APitch, ASize.height(),
-                                   APixelFormat, &output, &outputSize, ASubsampling, AQuality, 0);
+    const int result =
+        tjCompress2(handle, APixels, ASize.width(), APitch, ASize.height(), APixelFormat, &output,
+                    &outputSize, ASubsampling, AQuality, AFlags);
     const QByteArray jpeg =
         result == 0 ? QByteArray(reinterpret_cast<const char*>(output), qsizetype(outputSize))
                     : QByteArray();
@@ -63,6 +64,12 @@ QByteArray jpegOf(const QImage& AImage, int AQuality) {
                     AQuality);
 }
 
+QByteArray progressiveJpegOf(const QImage& AImage, int AQuality) {
+    const QImage rgb = AImage.convertToFormat(QImage::Format_RGB888);
+    return compress(rgb.constBits(), rgb.size(), int(rgb.bytesPerLine()), TJPF_RGB, TJSAMP_444,
+                    AQuality, TJFLAG_PROGRESSIVE);
+}
+
 QByteArray greyJpegOf(const QImage& AImage, int AQuality) {
     const QImage grey = AImage.convertToFormat(QImage::Format_Grayscale8);
     return compress(grey.constBits(), grey.size(), int(grey.bytesPerLine()), TJPF_GRAY, TJSAMP_GRAY,
@@ -95,10 +102,13 @@ QByteArray paddedTo(QByteArray AContent, qsizetype ASize) {
 }
 
 QByteArray withAnnouncedSize(QByteArray AJpeg, quint16 AWidth, quint16 AHeight) {
-    // Baseline frame header: FF C0, length (2), precision (1), height (2), width (2).
-    const qsizetype frame = AJpeg.indexOf(QByteArray("\xFF\xC0", 2));
+    // Frame header, baseline (FF C0) or progressive (FF C2): length (2), precision (1),
+    // height (2), width (2).
+    qsizetype frame = AJpeg.indexOf(QByteArray("\xFF\xC0", 2));
     if (frame < 0)
-        throw std::logic_error("sample JPEG has no baseline frame header");
+        frame = AJpeg.indexOf(QByteArray("\xFF\xC2", 2));
+    if (frame < 0)
+        throw std::logic_error("sample JPEG has no frame header");
     AJpeg[frame + 5] = char(AHeight >> 8);
     AJpeg[frame + 6] = char(AHeight & 0xFF);
     AJpeg[frame + 7] = char(AWidth >> 8);

@@ -18,6 +18,8 @@ QImage photographLike(QSize ASize, int AGrain = 12, quint32 ASeed = 1);
 QImage filled(QSize ASize, QColor AColour);
 
 QByteArray jpegOf(const QImage& AImage, int AQuality = 90);
+// Progressive, colour at full resolution (4:4:4).
+QByteArray progressiveJpegOf(const QImage& AImage, int AQuality = 90);
 QByteArray greyJpegOf(const QImage& AImage, int AQuality = 90);
 // Every pixel of the given CMYK values, stored inverted (255 means no ink) as editors do.
 QByteArray cmykJpegOf(QSize ASize, uchar ACyan, uchar AMagenta, uchar AYellow, uchar ABlack);

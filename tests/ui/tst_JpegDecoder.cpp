@@ -16,6 +16,8 @@ private slots:
     void colourModels_data();
     void colourModels();
     void absurdSizeIsRefusedBeforeDecoding();
+    void hugeProgressiveHeaderIsRefused_data();
+    void hugeProgressiveHeaderIsRefused();
 };
 
 void tst_JpegDecoder::decodeSize_data() {
@@ -57,6 +59,8 @@ void tst_JpegDecoder::colourModels_data() {
     QTest::addColumn<QColor>("colour");
     QTest::newRow("colour") << jpegOf(filled(QSize(32, 32), QColor(30, 120, 200)))
                             << QImage::Format_RGB32 << QColor(30, 120, 200);
+    QTest::newRow("progressive") << progressiveJpegOf(filled(QSize(32, 32), QColor(200, 40, 90)))
+                                 << QImage::Format_RGB32 << QColor(200, 40, 90);
     QTest::newRow("grey") << greyJpegOf(filled(QSize(32, 32), QColor(90, 90, 90)))
                           << QImage::Format_Grayscale8 << QColor(90, 90, 90);
     QTest::newRow("CMYK red") << cmykJpegOf(QSize(32, 32), 0, 255, 255, 0) << QImage::Format_RGB32
@@ -89,6 +93,34 @@ void tst_JpegDecoder::absurdSizeIsRefusedBeforeDecoding() {
         QFAIL("a 240-megapixel header was accepted");
     } catch (const PictureDecodeError& error) {
         QVERIFY2(error.Message().contains("20000 × 12000"), qPrintable(error.Message()));
+    }
+}
+
+// A progressive picture is decoded through a buffer of the whole picture even when shown small:
+// a 700-byte file announcing 14000 × 14000 took 1.2 GB before it was refused up front. A
+// baseline picture of the same size needs no such buffer and is still decoded (reduced).
+void tst_JpegDecoder::hugeProgressiveHeaderIsRefused_data() {
+    QTest::addColumn<QByteArray>("jpeg");
+    QTest::addColumn<bool>("refused");
+    const QImage sample = photographLike(QSize(16, 16));
+    QTest::newRow("progressive 14000 × 14000")
+        << withAnnouncedSize(progressiveJpegOf(sample), 14000, 14000) << true;
+    QTest::newRow("progressive 4000 × 3000 fits the buffer")
+        << withAnnouncedSize(progressiveJpegOf(sample), 4000, 3000) << false;
+    QTest::newRow("baseline 14000 × 14000")
+        << withAnnouncedSize(jpegOf(sample), 14000, 14000) << false;
+}
+
+void tst_JpegDecoder::hugeProgressiveHeaderIsRefused() {
+    QFETCH(QByteArray, jpeg);
+    QFETCH(bool, refused);
+    try {
+        const QImage picture = decodeJpeg(jpeg, QSize(110, 128));
+        QVERIFY2(!refused, "the header was accepted");
+        QVERIFY(!picture.isNull());
+    } catch (const PictureDecodeError& error) {
+        QVERIFY2(refused, qPrintable(error.Message()));
+        QVERIFY2(error.Message().contains("14000 × 14000"), qPrintable(error.Message()));
     }
 }
 

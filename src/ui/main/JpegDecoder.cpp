@@ -29,6 +29,71 @@ struct OutputFormat {
 // file keep the decoder busy for minutes.
 constexpr int DecodeFlags = TJFLAG_LIMITSCANS;
 
+// What the markers before the first scan tell about how the picture is decoded.
+struct JpegLayout {
+    int components = 0;
+    bool wholePictureBuffer = false;
+};
+
+bool isFrameMarker(uchar AMarker) {
+    // C4 (Huffman tables), C8 (reserved) and CC (arithmetic conditioning) share the range.
+    return AMarker >= 0xC0 && AMarker <= 0xCF && AMarker != 0xC4 && AMarker != 0xC8 &&
+           AMarker != 0xCC;
+}
+
+bool isProgressiveFrame(uchar AMarker) {
+    return AMarker == 0xC2 || AMarker == 0xC6 || AMarker == 0xCA || AMarker == 0xCE;
+}
+
+// Walks the marker segments up to the first scan. A picture is decoded through the whole-
+// picture buffer when its frame is progressive or its first scan leaves out components. A
+// walk that meets anything malformed stops with what it knows; the decoder reports the damage.
+JpegLayout readLayout(const QByteArray& AContent) {
+    const auto byteAt = [&AContent](qsizetype AIndex) { return uchar(AContent[AIndex]); };
+    JpegLayout layout;
+    qsizetype pos = 2;
+    while (pos < AContent.size() && byteAt(pos) == 0xFF) {
+        while (pos < AContent.size() && byteAt(pos) == 0xFF)
+            ++pos;
+        if (pos >= AContent.size())
+            break;
+        const uchar marker = byteAt(pos++);
+        if (marker == 0x01 || (marker >= 0xD0 && marker <= 0xD7))
+            continue;
+        if (pos + 2 > AContent.size())
+            break;
+        const qsizetype length = qsizetype(byteAt(pos)) << 8 | byteAt(pos + 1);
+        if (length < 2 || pos + length > AContent.size())
+            break;
+        if (isFrameMarker(marker) && length >= 8) {
+            layout.components = byteAt(pos + 7);
+            layout.wholePictureBuffer = isProgressiveFrame(marker);
+        } else if (marker == 0xDA && length >= 3) {
+            layout.wholePictureBuffer =
+                layout.wholePictureBuffer || byteAt(pos + 2) < layout.components;
+            break;
+        }
+        pos += length;
+    }
+    return layout;
+}
+
+void checkBufferSize(const QByteArray& AContent, QSize ASize) {
+    const JpegLayout layout = readLayout(AContent);
+    if (!layout.wholePictureBuffer)
+        return;
+    // Rounded up to whole 16 × 16 blocks, the largest unit the buffer is padded to.
+    const auto padded = [](int ALength) { return (qint64(ALength) + 15) / 16 * 16; };
+    const qint64 bytes =
+        padded(ASize.width()) * padded(ASize.height()) * qMax(layout.components, 1) * 2;
+    if (bytes > MaxBufferedJpegBytes)
+        throw PictureDecodeError(
+            QStringLiteral("La imagen JPEG necesita demasiada memoria para mostrarla "
+                           "(%1 × %2 píxeles).")
+                .arg(ASize.width())
+                .arg(ASize.height()));
+}
+
 QString decoderMessage(tjhandle AHandle) {
     return QString::fromLocal8Bit(tjGetErrorStr2(AHandle));
 }
@@ -140,6 +205,7 @@ QImage decodeJpeg(const QByteArray& AContent, QSize ADisplaySize) {
     const Decompressor decompressor = openDecompressor();
     tjhandle handle = decompressor.get();
     const JpegHeader header = readHeader(handle, AContent);
+    checkBufferSize(AContent, header.size);
     const OutputFormat format = outputFormatFor(header.colorspace);
     QImage picture = allocatePicture(jpegDecodeSize(header.size, ADisplaySize), format.imageFormat);
     const int result =

@@ -12,6 +12,11 @@
 // Pictures beyond this many pixels are refused before anything is allocated for them: a
 // damaged or hostile header must not be able to exhaust the workstation's memory.
 inline constexpr qint64 MaxJpegPixels = 200'000'000;
+// Progressive and multi-scan pictures are decoded through a buffer of every coefficient of
+// the whole picture, whatever size they are shown at: up to two bytes per pixel and colour
+// component. Those whose buffer could pass this many bytes are refused, so that a header of a
+// few hundred bytes cannot make the decoder take gigabytes.
+inline constexpr qint64 MaxBufferedJpegBytes = 512LL * 1024 * 1024;
 
 // The size to decode a picture of AImageSize at, so that once fitted into ADisplaySize
 // (proportions kept) it is only ever scaled down. Sizes below the picture's own are the
