@@ -33,8 +33,8 @@ void setSampling(jpeg_compress_struct& AInfo, const Options& AOptions) {
 } // namespace
 
 QByteArray write(const QImage& AImage, const Options& AOptions) {
-    const QImage pixels = AImage.convertToFormat(AOptions.grey ? QImage::Format_Grayscale8
-                                                               : QImage::Format_RGB888);
+    const QImage pixels =
+        AImage.convertToFormat(AOptions.grey ? QImage::Format_Grayscale8 : QImage::Format_RGB888);
     jpeg_compress_struct info{};
     jpeg_error_mgr errors{};
     info.err = jpeg_std_error(&errors);

@@ -1,6 +1,8 @@
 #include "JpegEighthDecoder.h"
 
 #include "JpegDecoder.h"
+#include "JpegEntropyReader.h"
+#include "JpegHuffmanTable.h"
 #include "JpegWriter.h"
 #include "PictureSamples.h"
 
@@ -99,6 +101,10 @@ private slots:
     void matchesTheGeneralDecoder();
     void leavesOtherPicturesToTheGeneralDecoder_data();
     void leavesOtherPicturesToTheGeneralDecoder();
+    void readerUnstuffsAndStopsAtMarkers_data();
+    void readerUnstuffsAndStopsAtMarkers();
+    void huffmanTablesTheGeneralDecoderRefuses_data();
+    void huffmanTablesTheGeneralDecoderRefuses();
 };
 
 // Grey and full-resolution colour pictures come out exactly as the general decoder's; in
@@ -148,13 +154,11 @@ void tst_JpegEighthDecoder::matchesTheGeneralDecoder_data() {
     QTest::newRow("colour 4:1:1") << JpegWriter::write(squares, colourOptions(4, 1)) << 3;
     options = colourOptions(2, 2);
     options.restartInterval = 5;
-    QTest::newRow("colour 4:2:0, restart every 5 MCUs") << JpegWriter::write(squares, options)
-                                                        << 3;
+    QTest::newRow("colour 4:2:0, restart every 5 MCUs") << JpegWriter::write(squares, options) << 3;
     QTest::newRow("colour 4:2:0 from the toolkit's encoder")
         << PictureSamples::jpegOf(squares, 90) << 3;
     QTest::newRow("colour 4:2:0, read in two halves")
-        << JpegWriter::write(JpegWriter::squares(QSize(2000, 1500), 12), colourOptions(2, 2))
-        << 3;
+        << JpegWriter::write(JpegWriter::squares(QSize(2000, 1500), 12), colourOptions(2, 2)) << 3;
 }
 
 void tst_JpegEighthDecoder::matchesTheGeneralDecoder() {
@@ -162,8 +166,7 @@ void tst_JpegEighthDecoder::matchesTheGeneralDecoder() {
     QFETCH(int, tolerance);
     const std::optional<QImage> picture = decodeJpegAtEighth(jpeg, true);
     QVERIFY2(picture.has_value(), "the picture was left to the general decoder");
-    const QString difference =
-        largestDifference(*picture, generalDecoderAtEighth(jpeg), tolerance);
+    const QString difference = largestDifference(*picture, generalDecoderAtEighth(jpeg), tolerance);
     QVERIFY2(difference.isEmpty(), qPrintable(difference));
     // The preview's decoder takes this reading whenever an eighth fills the display.
     QCOMPARE(decodeJpeg(jpeg, QSize(1, 1)), *picture);
@@ -217,6 +220,98 @@ void tst_JpegEighthDecoder::leavesOtherPicturesToTheGeneralDecoder() {
     const QImage expected = generalDecoderAtEighth(jpeg);
     QVERIFY2(!expected.isNull(), "the sample should be readable by the general decoder");
     QCOMPARE(decodeJpeg(jpeg, QSize(1, 1)), expected);
+}
+
+void tst_JpegEighthDecoder::readerUnstuffsAndStopsAtMarkers_data() {
+    QTest::addColumn<QByteArray>("data");
+    QTest::addColumn<int>("skipped");
+    QTest::addColumn<uint>("first32");
+    QTest::addColumn<bool>("overran");
+    QTest::addColumn<int>("marker");
+
+    const auto bytes = [](std::initializer_list<int> AValues) {
+        QByteArray data;
+        for (const int value : AValues)
+            data.append(char(value));
+        return data;
+    };
+    QTest::newRow("plain bytes") << bytes({0x12, 0x34, 0x56, 0x78, 0xFF, 0xD9}) << 32 << 0x12345678u
+                                 << false << 0xD9;
+    QTest::newRow("stuffed 0xFF") << bytes({0xFF, 0x00, 0x12, 0x34, 0x56, 0xFF, 0xD9}) << 32
+                                  << 0xFF123456u << false << 0xD9;
+    QTest::newRow("fill bytes before the stuffing zero")
+        << bytes({0xFF, 0xFF, 0x00, 0x12, 0x34, 0x56, 0xFF, 0xD9}) << 32 << 0xFF123456u << false
+        << 0xD9;
+    QTest::newRow("fill bytes before the marker")
+        << bytes({0x12, 0x34, 0x56, 0x78, 0xFF, 0xFF, 0xD9}) << 32 << 0x12345678u << false << 0xD9;
+    QTest::newRow("padding bits of the last byte left")
+        << bytes({0x12, 0x34, 0xFF, 0xD0}) << 12 << 0x12340000u << false << 0xD0;
+    QTest::newRow("a whole byte left before the marker")
+        << bytes({0x12, 0x34, 0xFF, 0xD0}) << 4 << 0x12340000u << false << -1;
+    QTest::newRow("read past the marker")
+        << bytes({0x12, 0xFF, 0xD9}) << 9 << 0x12000000u << true << -1;
+    QTest::newRow("data ends without a marker")
+        << bytes({0x12, 0x34}) << 16 << 0x12340000u << false << -1;
+}
+
+void tst_JpegEighthDecoder::readerUnstuffsAndStopsAtMarkers() {
+    QFETCH(QByteArray, data);
+    QFETCH(int, skipped);
+    QFETCH(uint, first32);
+    QFETCH(bool, overran);
+    QFETCH(int, marker);
+    const auto* begin = reinterpret_cast<const std::uint8_t*>(data.constData());
+    JpegEntropyReader reader(begin, begin + data.size());
+    JpegEntropyReader::Bits bits = reader.filled({});
+    QCOMPARE(uint(bits.word >> 32), first32);
+    bits.word <<= skipped;
+    bits.count -= skipped;
+    QCOMPARE(reader.overran(bits), overran);
+    QCOMPARE(reader.takeMarker(bits), marker);
+}
+
+// A table the general decoder refuses must not be read here either: the picture then goes to
+// the general decoder, which reports it.
+void tst_JpegEighthDecoder::huffmanTablesTheGeneralDecoderRefuses_data() {
+    QTest::addColumn<QByteArray>("counts");
+    QTest::addColumn<QByteArray>("symbols");
+    QTest::addColumn<bool>("dc");
+    QTest::addColumn<bool>("accepted");
+
+    // The usual luminance DC table: codes of 2 to 9 bits for sizes 0 to 11.
+    const QByteArray lumaCounts("\x00\x01\x05\x01\x01\x01\x01\x01\x01\x00\x00\x00\x00\x00\x00\x00",
+                                16);
+    const QByteArray lumaSymbols("\x00\x01\x02\x03\x04\x05\x06\x07\x08\x09\x0A\x0B", 12);
+    QTest::newRow("usual DC table") << lumaCounts << lumaSymbols << true << true;
+    QByteArray twoOneBitCodes(16, '\0');
+    twoOneBitCodes[0] = 2;
+    QTest::newRow("a code of only one bits")
+        << twoOneBitCodes << QByteArray("\x00\x01", 2) << false << false;
+    QByteArray oneCode(16, '\0');
+    oneCode[0] = 1;
+    QTest::newRow("DC size above 15") << oneCode << QByteArray("\x10", 1) << true << false;
+    QTest::newRow("the same symbol in an AC table")
+        << oneCode << QByteArray("\x10", 1) << false << true;
+    QTest::newRow("fewer symbols than codes")
+        << lumaCounts << lumaSymbols.left(11) << true << false;
+    QByteArray tooMany(16, '\0');
+    tooMany[15] = char(255);
+    tooMany[14] = 2;
+    QTest::newRow("more than 256 codes") << tooMany << QByteArray(257, '\x01') << false << false;
+}
+
+void tst_JpegEighthDecoder::huffmanTablesTheGeneralDecoderRefuses() {
+    QFETCH(QByteArray, counts);
+    QFETCH(QByteArray, symbols);
+    QFETCH(bool, dc);
+    QFETCH(bool, accepted);
+    JpegHuffmanTable table;
+    const std::span<const std::uint8_t, 16> countSpan(
+        reinterpret_cast<const std::uint8_t*>(counts.constData()), 16);
+    const std::span<const std::uint8_t> symbolSpan(
+        reinterpret_cast<const std::uint8_t*>(symbols.constData()), std::size_t(symbols.size()));
+    QCOMPARE(table.build(countSpan, symbolSpan, dc), accepted);
+    QCOMPARE(table.isDefined(), accepted);
 }
 
 QTEST_GUILESS_MAIN(tst_JpegEighthDecoder)
