@@ -10,6 +10,8 @@
 #include <benchmark/benchmark.h>
 #include <turbojpeg.h>
 
+#include <malloc.h>
+
 #include <functional>
 #include <map>
 #include <utility>
@@ -113,6 +115,10 @@ BENCHMARK(BM_FullSizeDecodeReusedBuffer)->Arg(12)->Arg(2)->Unit(benchmark::kMill
 } // namespace
 
 int main(int argc, char** argv) {
+    // Every large block straight from the system and back to it when freed, so that the peak
+    // resident size counts each run's pictures and buffers, on whichever thread they were
+    // taken, instead of reusing memory an earlier run left resident.
+    mallopt(M_MMAP_THRESHOLD, 64 * 1024);
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
