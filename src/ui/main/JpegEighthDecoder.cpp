@@ -76,9 +76,23 @@ public:
           FWidth(APicture.width()), FHeight(APicture.height()),
           FBytesPerPixel(APicture.format() == QImage::Format_Grayscale8 ? 1 : 4) {}
 
+    // MCUs are nearly always written one after the other, where the next corner is found
+    // without a division.
     void startMcu(std::int64_t AMcu) {
-        FLeft = int(AMcu % FMcus.mcusAcross()) * FMcus.mcuWidth();
-        FTop = int(AMcu / FMcus.mcusAcross()) * FMcus.mcuHeight();
+        if (AMcu == FNextMcu && FColumn + 1 < FMcus.mcusAcross()) {
+            ++FColumn;
+            FLeft += FMcus.mcuWidth();
+        } else if (AMcu == FNextMcu) {
+            FColumn = 0;
+            FLeft = 0;
+            FTop += FMcus.mcuHeight();
+        } else {
+            FColumn = int(AMcu % FMcus.mcusAcross());
+            FLeft = FColumn * FMcus.mcuWidth();
+            FTop = int(AMcu / FMcus.mcusAcross()) * FMcus.mcuHeight();
+        }
+        FNextMcu = AMcu + 1;
+        FInside = FLeft + FMcus.mcuWidth() <= FWidth && FTop + FMcus.mcuHeight() <= FHeight;
     }
 
     bool addBlock(int ABlock, int ADifference) {
@@ -99,6 +113,10 @@ private:
     // pictures keep Y, Cb and Cr in the first three bytes of each pixel until converted.
     void put(const JpegBlockPlan& ABlock, std::uint8_t ASample) {
         const int left = FLeft + ABlock.left, top = FTop + ABlock.top;
+        if (FInside && ABlock.spanX == 1 && ABlock.spanY == 1) {
+            FPixels[top * FStride + left * FBytesPerPixel + ABlock.component] = ASample;
+            return;
+        }
         const int right = std::min(left + ABlock.spanX, FWidth);
         const int bottom = std::min(top + ABlock.spanY, FHeight);
         for (int y = top; y < bottom; ++y) {
@@ -112,7 +130,12 @@ private:
     std::uint8_t* const FPixels;
     const qsizetype FStride;
     const int FWidth, FHeight, FBytesPerPixel;
+    std::int64_t FNextMcu = -1;
+    int FColumn = 0;
     int FLeft = 0, FTop = 0;
+    // Whether the whole MCU lies inside the picture (only those of the right and bottom
+    // edges may not).
+    bool FInside = false;
     std::array<int, 3> FPredictors{};
 };
 

@@ -34,7 +34,9 @@ std::optional<std::uint64_t> dataBytesBetween(const std::uint8_t* ABegin,
 
 const std::uint8_t* JpegSpeculativeHalf::splitPoint(const std::uint8_t* ABegin,
                                                     const std::uint8_t* AEnd) {
-    const std::uint8_t* split = ABegin + (AEnd - ABegin) / 2;
+    // A little before the middle: after the split the in-order reader still has to take
+    // over the second half's MCUs and convert the picture's colours.
+    const std::uint8_t* split = ABegin + (AEnd - ABegin) * 9 / 20;
     while (split < AEnd && split > ABegin && split[-1] == 0xFF)
         ++split;
     return split;

@@ -16,7 +16,7 @@
 
 class JpegSpeculativeHalf {
 public:
-    // Where to split the data between ABegin and AEnd: about the middle, never inside a
+    // Where to split the data between ABegin and AEnd: near the middle, never inside a
     // stuffed 0xFF 0x00 pair.
     static const std::uint8_t* splitPoint(const std::uint8_t* ABegin, const std::uint8_t* AEnd);
 
