@@ -96,3 +96,37 @@ unsigned JpegHuffmanTable::acSkipEntry(int ALength, int ASymbol) {
         return skip | 16u << AdvanceShift;
     return skip | EndOfBlock;
 }
+
+void JpegBlockStartTable::build(const JpegHuffmanTable& ADc, const JpegHuffmanTable& AAc) {
+    FEntries.resize(std::size_t(1) << Bits);
+    for (unsigned window = 0; window < FEntries.size(); ++window)
+        FEntries[window] = entryOf(ADc, AAc, window);
+}
+
+// Follows the general decoder's reading of a block exactly: an AC value at position k moves
+// on by its run plus one, sixteen zeros by 16, and the block ends at an end-of-block code or
+// once the position reaches 64, whatever bits follow.
+std::uint32_t JpegBlockStartTable::entryOf(const JpegHuffmanTable& ADc, const JpegHuffmanTable& AAc,
+                                           unsigned AWindow) {
+    const JpegHuffmanTable::Code dc = ADc.codeWithin(AWindow, Bits);
+    if (dc.length == 0)
+        return 0;
+    const int differenceEnd = dc.length + dc.symbol;
+    int used = differenceEnd;
+    int index = 1;
+    bool ends = false;
+    while (used < Bits && !ends) {
+        const JpegHuffmanTable::Code ac = AAc.codeWithin(AWindow, Bits - used);
+        if (ac.length == 0)
+            break;
+        const int run = ac.symbol >> 4, size = ac.symbol & 15;
+        used += ac.length + size;
+        if (size == 0 && run != 15)
+            ends = true;
+        else
+            index += size == 0 ? 16 : run + 1;
+        ends = ends || index >= 64;
+    }
+    return std::uint32_t(differenceEnd) | std::uint32_t(dc.symbol) << 5 | std::uint32_t(used) << 9 |
+           std::uint32_t(ends) << 14 | std::uint32_t(index) << 15;
+}

@@ -7,6 +7,7 @@
 #include <array>
 #include <cstdint>
 #include <span>
+#include <vector>
 
 class JpegHuffmanTable {
 public:
@@ -60,14 +61,18 @@ public:
         return code.length == 0 ? 0 : acSkipEntry(code.length, code.symbol);
     }
 
-private:
-    struct Long {
+    // The code at the top of the ABits low bits of AWindow: its length (0 when no code lies
+    // wholly within them) and symbol.
+    struct Code {
         int length;
         int symbol;
     };
+    Code codeWithin(unsigned AWindow, int ABits) const;
+
+private:
+    using Long = Code;
     Long longCode(std::uint64_t ABits) const;
     static unsigned acSkipEntry(int ALength, int ASymbol);
-    Long codeWithin(unsigned AWindow, int ABits) const;
     std::uint16_t runOf(unsigned AWindow) const;
 
     std::array<std::uint16_t, 1 << LookupBits> FLookup{};
@@ -78,4 +83,30 @@ private:
     std::array<std::uint8_t, 256> FSymbols{};
     std::array<std::uint16_t, 1 << RunBits> FRuns{};
     bool FDefined = false;
+};
+
+// The start of a block read in one look: the DC code with the bits of its difference, and
+// the AC codes that follow within the same Bits bits, up to the block's end. One look then
+// reads most blocks of a smooth picture whole.
+class JpegBlockStartTable {
+public:
+    static constexpr int Bits = 12;
+
+    void build(const JpegHuffmanTable& ADc, const JpegHuffmanTable& AAc);
+
+    // 0 when the DC code is longer than Bits: the block is then read code by code.
+    std::uint32_t entry(std::uint64_t ABits) const { return FEntries[ABits >> (64 - Bits)]; }
+    // Where the DC difference's bits end (code length plus size) and its size.
+    static int differenceEnd(std::uint32_t AEntry) { return int(AEntry & 31); }
+    static int differenceSize(std::uint32_t AEntry) { return int(AEntry >> 5 & 15); }
+    static int skip(std::uint32_t AEntry) { return int(AEntry >> 9 & 31); }
+    static bool ends(std::uint32_t AEntry) { return (AEntry >> 14 & 1) != 0; }
+    // The position in the block the next AC code is for.
+    static int nextIndex(std::uint32_t AEntry) { return int(AEntry >> 15); }
+
+private:
+    static std::uint32_t entryOf(const JpegHuffmanTable& ADc, const JpegHuffmanTable& AAc,
+                                 unsigned AWindow);
+
+    std::vector<std::uint32_t> FEntries;
 };

@@ -15,6 +15,7 @@
 struct JpegBlockPlan {
     const JpegHuffmanTable* dcTable = nullptr;
     const JpegHuffmanTable* acTable = nullptr;
+    const JpegBlockStartTable* startTable = nullptr;
     int component = 0;
     int quantiser = 0;
     int left = 0, top = 0;
@@ -24,6 +25,9 @@ struct JpegBlockPlan {
 class JpegMcuDecoder {
 public:
     explicit JpegMcuDecoder(const JpegBaselineStream& AStream);
+    // The blocks point into the object's own tables.
+    JpegMcuDecoder(const JpegMcuDecoder&) = delete;
+    JpegMcuDecoder& operator=(const JpegMcuDecoder&) = delete;
 
     int mcusAcross() const { return FMcusAcross; }
     std::int64_t mcuCount() const { return std::int64_t(FMcusAcross) * FMcusDown; }
@@ -54,20 +58,35 @@ public:
         };
         for (int b = 0; b < FBlockCount; ++b) {
             fill();
-            const JpegHuffmanTable::DcCode code = FBlocks[b].dcTable->dcCode(word);
-            if (code.length == 0)
-                return false;
-            skip(code.length);
             int difference = 0;
-            if (code.size != 0) {
-                difference = extendDifference(std::uint32_t(word >> (64 - code.size)), code.size);
-                skip(code.size);
+            int first = 1;
+            bool ended = false;
+            if (const std::uint32_t start = FBlocks[b].startTable->entry(word)) {
+                using Start = JpegBlockStartTable;
+                const int size = Start::differenceSize(start);
+                // Computed whether or not the size is 0, which spares a branch the processor
+                // could not foresee.
+                difference = extendDifference(
+                    std::uint32_t(word >> (64 - Start::differenceEnd(start))) & ((1u << size) - 1),
+                    size);
+                skip(Start::skip(start));
+                ended = Start::ends(start);
+                first = Start::nextIndex(start);
+            } else {
+                const JpegHuffmanTable::DcCode code = FBlocks[b].dcTable->dcCode(word);
+                if (code.length == 0)
+                    return false;
+                skip(code.length);
+                if (code.size != 0) {
+                    difference =
+                        extendDifference(std::uint32_t(word >> (64 - code.size)), code.size);
+                    skip(code.size);
+                }
             }
             const JpegHuffmanTable& acTable = *FBlocks[b].acTable;
             // A run takes at most RunBits + 15 bits and a fill leaves at least 56, so two
             // runs go by per fill.
             static_assert(2 * (JpegHuffmanTable::RunBits + 15) <= 56);
-            bool ended = false;
             const auto takeRun = [&](int& AIndex) {
                 const unsigned run = acTable.acRun(word);
                 if (run == 0 || AIndex + JpegHuffmanTable::runAdvance(run) >= 64)
@@ -77,7 +96,7 @@ public:
                 AIndex += JpegHuffmanTable::runAdvance(run);
                 return true;
             };
-            for (int k = 1; k < 64 && !ended;) {
+            for (int k = first; k < 64 && !ended;) {
                 fill();
                 if (takeRun(k)) {
                     if (!ended)
@@ -102,10 +121,17 @@ public:
 
 private:
     // A DC difference of ASize bits: values below half of the range are the negative ones.
+    // Written without a branch: the sign of a difference is as good as random.
     static int extendDifference(std::uint32_t AValue, int ASize) {
-        return AValue < (1u << (ASize - 1)) ? int(AValue) - int((1u << ASize) - 1) : int(AValue);
+        const std::uint32_t half = (1u << ASize) >> 1;
+        const int negative = int(AValue < half);
+        return int(AValue) - negative * int((1u << ASize) - 1);
     }
 
+    const JpegBlockStartTable* startTableFor(const JpegBaselineStream& AStream, int AComponent);
+
+    std::array<JpegBlockStartTable, 3> FStartTables;
+    std::array<const JpegBlockStartTable*, 3> FComponentStarts{};
     std::array<JpegBlockPlan, 10> FBlocks{};
     int FBlockCount = 0;
     int FMcuWidth = 1, FMcuHeight = 1;
