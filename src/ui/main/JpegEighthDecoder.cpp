@@ -20,17 +20,21 @@ constexpr int FirstRestart = 0xD0;
 // A block's pixel value from its DC coefficient, worked out as the general decoder's 1 × 1
 // inverse transform does, so that both decoders give the same grey levels: coefficient and
 // quantiser are 16-bit there, the product is divided by 8 with rounding and centred on 128,
-// and out-of-range results are limited through a table read modulo 1024.
+// and out-of-range results are limited through a table read modulo 1024 (a table, rather
+// than comparisons, also because bright and dark blocks alternate unforeseeably).
+constexpr std::array<std::uint8_t, 1024> SampleLimits = [] {
+    std::array<std::uint8_t, 1024> values{};
+    for (int index = 0; index < 1024; ++index)
+        values[index] = index < 128   ? std::uint8_t(index + 128)
+                        : index < 512 ? 255
+                        : index < 896 ? 0
+                                      : std::uint8_t(index - 896);
+    return values;
+}();
+
 std::uint8_t blockSample(int ACoefficient, int AQuantiser) {
     const int product = int(std::int16_t(ACoefficient)) * int(std::int16_t(AQuantiser));
-    const int index = ((product + 4) >> 3) & 1023;
-    if (index < 128)
-        return std::uint8_t(index + 128);
-    if (index < 512)
-        return 255;
-    if (index < 896)
-        return 0;
-    return std::uint8_t(index - 896);
+    return SampleLimits[((product + 4) >> 3) & 1023];
 }
 
 // The general decoder's YCbCr to RGB conversion (16-bit fixed point, rounded).

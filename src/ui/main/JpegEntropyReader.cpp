@@ -28,6 +28,7 @@ std::uint8_t JpegEntropyReader::nextByte() {
             return 0xFF;
         }
         FAtMarker = true;
+        FWordsEnd = FNext;
     }
     FPadding += 8;
     return 0;
@@ -54,5 +55,6 @@ int JpegEntropyReader::takeMarker(Bits& ABits) {
     ABits = Bits();
     FPadding = 0;
     FAtMarker = false;
+    FWordsEnd = wordsEnd(FNext);
     return *code;
 }

@@ -21,7 +21,7 @@ public:
     };
 
     JpegEntropyReader(const std::uint8_t* ABegin, const std::uint8_t* AEnd)
-        : FNext(ABegin), FEnd(AEnd) {}
+        : FNext(ABegin), FEnd(AEnd), FWordsEnd(wordsEnd(ABegin)) {}
 
     // Whether bits past the end of the data (zeros made up by the reader) were read.
     bool overran(const Bits& ABits) const { return ABits.count < FPadding; }
@@ -46,7 +46,7 @@ public:
     // the next eight bytes hold no 0xFF it is one load and a few shifts, without a branch
     // that depends on the bits.
     Bits filled(Bits ABits) {
-        if (FEnd - FNext >= 8 && !FAtMarker) {
+        if (FNext < FWordsEnd) {
             std::uint64_t word;
             std::memcpy(&word, FNext, 8);
             if (!hasByteFF(word)) {
@@ -68,11 +68,17 @@ private:
         const std::uint64_t inverted = ~AWord;
         return ((inverted - 0x0101010101010101ULL) & ~inverted & 0x8080808080808080ULL) != 0;
     }
+    // Below this, eight bytes can be loaded at once: before the end of the data, and not once
+    // the reader met the marker that ends it.
+    const std::uint8_t* wordsEnd(const std::uint8_t* AFrom) const {
+        return FEnd - AFrom >= 8 ? FEnd - 7 : AFrom;
+    }
     Bits filledByBytes(Bits ABits);
     std::uint8_t nextByte();
 
     const std::uint8_t* FNext;
     const std::uint8_t* FEnd;
+    const std::uint8_t* FWordsEnd;
     std::uint64_t FLoaded = 0;
     int FPadding = 0;
     bool FAtMarker = false;

@@ -73,7 +73,7 @@ std::uint16_t JpegHuffmanTable::runOf(unsigned AWindow) const {
         advance += ends ? 0 : step;
         ++codes;
     }
-    return codes == 0 ? 0 : std::uint16_t(used | (ends ? 32 : 0) | advance << 6);
+    return codes == 0 ? 0 : std::uint16_t(used | (ends ? 32 : 0) | (64 - advance) << 6);
 }
 
 JpegHuffmanTable::Long JpegHuffmanTable::longCode(std::uint64_t ABits) const {

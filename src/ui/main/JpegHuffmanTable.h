@@ -24,11 +24,14 @@ public:
     // An AC table also has runs: for the next RunBits bits, every code that lies wholly
     // within them, with its value bits, up to and including an end of block. A run entry
     // holds the bits to skip (runSkip), the positions moved on (runAdvance) and whether the
-    // block ends (runEnds); 0 when not even the first code fits in RunBits.
+    // block ends (runEnds); 0 when not even the first code fits in RunBits. A run may be
+    // taken at position k of a block only below its runLimit (64 less its advance, 0 for
+    // none), where the block cannot end in the middle of it.
     static constexpr int RunBits = 12;
     static unsigned runSkip(unsigned ARun) { return ARun & 31; }
     static bool runEnds(unsigned ARun) { return (ARun & 32) != 0; }
-    static int runAdvance(unsigned ARun) { return int(ARun >> 6); }
+    static int runLimit(unsigned ARun) { return int(ARun >> 6); }
+    static int runAdvance(unsigned ARun) { return 64 - runLimit(ARun); }
     unsigned acRun(std::uint64_t ABits) const { return FRuns[ABits >> (64 - RunBits)]; }
 
     // Prepares the table from the 16 code counts per length and the symbols of a DHT segment.

@@ -89,7 +89,7 @@ public:
             static_assert(2 * (JpegHuffmanTable::RunBits + 15) <= 56);
             const auto takeRun = [&](int& AIndex) {
                 const unsigned run = acTable.acRun(word);
-                if (run == 0 || AIndex + JpegHuffmanTable::runAdvance(run) >= 64)
+                if (AIndex >= JpegHuffmanTable::runLimit(run))
                     return false;
                 skip(int(JpegHuffmanTable::runSkip(run)));
                 ended = JpegHuffmanTable::runEnds(run);
