@@ -136,6 +136,10 @@ void tst_JpegEighthDecoder::matchesTheGeneralDecoder_data() {
     options.quality = 3;
     QTest::newRow("grey, quality 3") << grey(QSize(640, 480), options) << 0;
     QTest::newRow("grey, read in two halves") << grey(QSize(2400, 1800)) << 0;
+    options = greyOptions();
+    options.restartInterval = 7;
+    QTest::newRow("grey, restart every 7 MCUs, split at a marker")
+        << grey(QSize(2400, 1800), options) << 0;
 
     const QImage photograph = photographLike(QSize(333, 251), 12);
     QTest::newRow("colour 4:4:4") << JpegWriter::write(photograph, colourOptions(1, 1)) << 0;
@@ -146,6 +150,10 @@ void tst_JpegEighthDecoder::matchesTheGeneralDecoder_data() {
         << JpegWriter::write(photograph, options) << 0;
     QTest::newRow("colour 4:4:4, read in two halves")
         << JpegWriter::write(photographLike(QSize(1600, 1200), 12), colourOptions(1, 1)) << 0;
+    options = colourOptions(1, 1);
+    options.restartRows = 1;
+    QTest::newRow("colour 4:4:4, restart every row, split at a marker")
+        << JpegWriter::write(photographLike(QSize(1600, 1200), 12), options) << 0;
 
     const QImage squares = JpegWriter::squares(QSize(333, 251), 12);
     QTest::newRow("colour 4:2:0") << JpegWriter::write(squares, colourOptions(2, 2)) << 3;
@@ -159,6 +167,10 @@ void tst_JpegEighthDecoder::matchesTheGeneralDecoder_data() {
         << PictureSamples::jpegOf(squares, 90) << 3;
     QTest::newRow("colour 4:2:0, read in two halves")
         << JpegWriter::write(JpegWriter::squares(QSize(2000, 1500), 12), colourOptions(2, 2)) << 3;
+    options = colourOptions(2, 2);
+    options.restartInterval = 5;
+    QTest::newRow("colour 4:2:0, restart every 5 MCUs, split at a marker")
+        << JpegWriter::write(JpegWriter::squares(QSize(2000, 1500), 12), options) << 3;
 }
 
 void tst_JpegEighthDecoder::matchesTheGeneralDecoder() {
@@ -212,6 +224,18 @@ void tst_JpegEighthDecoder::leavesOtherPicturesToTheGeneralDecoder_data() {
     QTest::newRow("two halves, stray marker in the second")
         << withBytesAt(large, largeData + 3 * quarter, QByteArray("\xFF\xD5", 2));
     QTest::newRow("two halves, cut in the second") << large.left(largeData + 3 * quarter);
+
+    options = greyOptions();
+    options.restartInterval = 7;
+    const QByteArray restartedLarge = grey(QSize(2400, 1800), options);
+    const qsizetype laterRestart = restartedLarge.indexOf(
+        QByteArray("\xFF\xD3", 2), scanDataStart(restartedLarge) + restartedLarge.size() / 4 * 3);
+    QTest::newRow("split at a marker, marker out of order in the second stretch")
+        << withBytesAt(restartedLarge, laterRestart, QByteArray("\xFF\xD4", 2));
+    const qsizetype earlierRestart = restartedLarge.indexOf(
+        QByteArray("\xFF\xD3", 2), scanDataStart(restartedLarge) + restartedLarge.size() / 4);
+    QTest::newRow("split at a marker, marker out of order in the first stretch")
+        << withBytesAt(restartedLarge, earlierRestart, QByteArray("\xFF\xD4", 2));
 }
 
 void tst_JpegEighthDecoder::leavesOtherPicturesToTheGeneralDecoder() {

@@ -2,6 +2,7 @@
 
 #include "JpegBaselineStream.h"
 #include "JpegMcuDecoder.h"
+#include "JpegPictureWriter.h"
 #include "JpegSpeculativeHalf.h"
 
 #include <QThread>
@@ -9,6 +10,8 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <cstring>
+#include <optional>
 #include <system_error>
 #include <thread>
 
@@ -16,132 +19,6 @@ namespace {
 
 constexpr int EndOfImage = 0xD9;
 constexpr int FirstRestart = 0xD0;
-
-// A block's pixel value from its DC coefficient, worked out as the general decoder's 1 × 1
-// inverse transform does, so that both decoders give the same grey levels: coefficient and
-// quantiser are 16-bit there, the product is divided by 8 with rounding and centred on 128,
-// and out-of-range results are limited through a table read modulo 1024 (a table, rather
-// than comparisons, also because bright and dark blocks alternate unforeseeably).
-constexpr std::array<std::uint8_t, 1024> SampleLimits = [] {
-    std::array<std::uint8_t, 1024> values{};
-    for (int index = 0; index < 1024; ++index)
-        values[index] = index < 128   ? std::uint8_t(index + 128)
-                        : index < 512 ? 255
-                        : index < 896 ? 0
-                                      : std::uint8_t(index - 896);
-    return values;
-}();
-
-std::uint8_t blockSample(int ACoefficient, int AQuantiser) {
-    const int product = int(std::int16_t(ACoefficient)) * int(std::int16_t(AQuantiser));
-    return SampleLimits[((product + 4) >> 3) & 1023];
-}
-
-// The general decoder's YCbCr to RGB conversion (16-bit fixed point, rounded).
-struct ColourTables {
-    std::array<int, 256> crToRed{}, cbToBlue{}, crToGreen{}, cbToGreen{};
-    ColourTables() {
-        constexpr int Bits = 16;
-        constexpr std::int64_t Half = std::int64_t(1) << (Bits - 1);
-        const auto fixed = [](double AValue) {
-            return std::int64_t(AValue * (std::int64_t(1) << Bits) + 0.5);
-        };
-        for (int i = 0; i < 256; ++i) {
-            const std::int64_t x = i - 128;
-            crToRed[i] = int((fixed(1.40200) * x + Half) >> Bits);
-            cbToBlue[i] = int((fixed(1.77200) * x + Half) >> Bits);
-            crToGreen[i] = int(-fixed(0.71414) * x);
-            cbToGreen[i] = int(-fixed(0.34414) * x + Half);
-        }
-    }
-};
-
-void convertYCbCrToRgb32(QImage& APicture) {
-    static const ColourTables tables;
-    const auto limit = [](int AValue) { return std::clamp(AValue, 0, 255); };
-    for (int y = 0; y < APicture.height(); ++y) {
-        std::uint8_t* pixel = APicture.scanLine(y);
-        for (int x = 0; x < APicture.width(); ++x, pixel += 4) {
-            const int luma = pixel[0], cb = pixel[1], cr = pixel[2];
-            const QRgb rgb =
-                qRgb(limit(luma + tables.crToRed[cr]),
-                     limit(luma + ((tables.cbToGreen[cb] + tables.crToGreen[cr]) >> 16)),
-                     limit(luma + tables.cbToBlue[cb]));
-            *reinterpret_cast<QRgb*>(pixel) = rgb;
-        }
-    }
-}
-
-// Turns the DC differences of the MCUs into the picture's pixels.
-class PictureWriter {
-public:
-    PictureWriter(const JpegMcuDecoder& AMcus, QImage& APicture)
-        : FMcus(AMcus), FPixels(APicture.bits()), FStride(APicture.bytesPerLine()),
-          FWidth(APicture.width()), FHeight(APicture.height()),
-          FBytesPerPixel(APicture.format() == QImage::Format_Grayscale8 ? 1 : 4) {}
-
-    // MCUs are nearly always written one after the other, where the next corner is found
-    // without a division.
-    void startMcu(std::int64_t AMcu) {
-        if (AMcu == FNextMcu && FColumn + 1 < FMcus.mcusAcross()) {
-            ++FColumn;
-            FLeft += FMcus.mcuWidth();
-        } else if (AMcu == FNextMcu) {
-            FColumn = 0;
-            FLeft = 0;
-            FTop += FMcus.mcuHeight();
-        } else {
-            FColumn = int(AMcu % FMcus.mcusAcross());
-            FLeft = FColumn * FMcus.mcuWidth();
-            FTop = int(AMcu / FMcus.mcusAcross()) * FMcus.mcuHeight();
-        }
-        FNextMcu = AMcu + 1;
-        FInside = FLeft + FMcus.mcuWidth() <= FWidth && FTop + FMcus.mcuHeight() <= FHeight;
-    }
-
-    bool addBlock(int ABlock, int ADifference) {
-        const JpegBlockPlan& block = FMcus.block(ABlock);
-        int& predictor = FPredictors[block.component];
-        // The general decoder stops with an error where its predictor would overflow.
-        if (__builtin_add_overflow(predictor, ADifference, &predictor))
-            return false;
-        put(block, blockSample(predictor, block.quantiser));
-        return true;
-    }
-
-    void restart() { FPredictors.fill(0); }
-
-private:
-    // Writes the block's value into every pixel it covers: one pixel for a full-resolution
-    // component, 2 × 2 for a chroma component sampled at half resolution both ways. Colour
-    // pictures keep Y, Cb and Cr in the first three bytes of each pixel until converted.
-    void put(const JpegBlockPlan& ABlock, std::uint8_t ASample) {
-        const int left = FLeft + ABlock.left, top = FTop + ABlock.top;
-        if (FInside && ABlock.spanX == 1 && ABlock.spanY == 1) {
-            FPixels[top * FStride + left * FBytesPerPixel + ABlock.component] = ASample;
-            return;
-        }
-        const int right = std::min(left + ABlock.spanX, FWidth);
-        const int bottom = std::min(top + ABlock.spanY, FHeight);
-        for (int y = top; y < bottom; ++y) {
-            std::uint8_t* line = FPixels + y * FStride + ABlock.component;
-            for (int x = left; x < right; ++x)
-                line[x * FBytesPerPixel] = ASample;
-        }
-    }
-
-    const JpegMcuDecoder& FMcus;
-    std::uint8_t* const FPixels;
-    const qsizetype FStride;
-    const int FWidth, FHeight, FBytesPerPixel;
-    std::int64_t FNextMcu = -1;
-    int FColumn = 0;
-    int FLeft = 0, FTop = 0;
-    // Whether the whole MCU lies inside the picture (only those of the right and bottom
-    // edges may not).
-    bool FInside = false;
-    std::array<int, 3> FPredictors{};
-};
 
 struct ScanData {
     const std::uint8_t* begin;
@@ -153,21 +30,37 @@ ScanData scanDataOf(const QByteArray& AContent, const JpegBaselineStream& AStrea
     return {data + AStream.scanDataStart, data + AContent.size()};
 }
 
-// Reads every MCU in order, restart markers included.
-bool decodeInOrder(const JpegBaselineStream& AStream, const JpegMcuDecoder& AMcus, ScanData AScan,
-                   PictureWriter& AWriter) {
-    JpegEntropyReader reader(AScan.begin, AScan.end);
+// Where an in-order reading starts, and, when the scan is read in two stretches, where the
+// first one stops: just after the restart marker whose code byte ends at stop.
+struct Stretch {
+    const std::uint8_t* begin = nullptr;
+    std::int64_t firstMcu = 0;
+    int restartNumber = 0;
+    const std::uint8_t* stop = nullptr;
+};
+
+// Reads MCUs in order from the stretch's first, restart markers included, to the end of the
+// picture, where the end-of-image marker must follow, or to the stretch's stop, where
+// AStoppedAt receives the MCU the next stretch must start with.
+bool decodeInOrder(const JpegBaselineStream& AStream, const JpegMcuDecoder& AMcus,
+                   const std::uint8_t* AEnd, JpegPictureWriter& AWriter, const Stretch& AStretch,
+                   std::int64_t* AStoppedAt = nullptr) {
+    JpegEntropyReader reader(AStretch.begin, AEnd);
     JpegEntropyReader::Bits bits;
     const auto writeBlock = [&AWriter](int ABlock, int ADifference) {
         return AWriter.addBlock(ABlock, ADifference);
     };
     int untilRestart = AStream.restartInterval;
-    int restartNumber = 0;
-    for (std::int64_t mcu = 0; mcu < AMcus.mcuCount(); ++mcu) {
+    int restartNumber = AStretch.restartNumber;
+    for (std::int64_t mcu = AStretch.firstMcu; mcu < AMcus.mcuCount(); ++mcu) {
         if (AStream.restartInterval > 0) {
             if (untilRestart == 0) {
                 if (reader.takeMarker(bits) != FirstRestart + (restartNumber++ & 7))
                     return false;
+                if (AStretch.stop != nullptr && reader.next() == AStretch.stop) {
+                    *AStoppedAt = mcu;
+                    return true;
+                }
                 AWriter.restart();
                 untilRestart = AStream.restartInterval;
             }
@@ -177,12 +70,98 @@ bool decodeInOrder(const JpegBaselineStream& AStream, const JpegMcuDecoder& AMcu
         if (!AMcus.decode(reader, bits, writeBlock) || reader.overran(bits))
             return false;
     }
-    return reader.takeMarker(bits) == EndOfImage;
+    return AStretch.stop == nullptr && reader.takeMarker(bits) == EndOfImage;
+}
+
+bool isRestartCode(std::uint8_t ACode) {
+    return ACode >= FirstRestart && ACode <= FirstRestart + 7;
+}
+
+// Walks the markers in compressed data from AFrom, calling AOnMarker(code byte) for each
+// until it returns false; stuffed 0xFF 0x00 pairs are no markers.
+template <typename OnMarker>
+void forEachMarker(const std::uint8_t* AFrom, const std::uint8_t* AEnd, OnMarker&& AOnMarker) {
+    while (AFrom < AEnd) {
+        const auto* mark =
+            static_cast<const std::uint8_t*>(std::memchr(AFrom, 0xFF, std::size_t(AEnd - AFrom)));
+        if (mark == nullptr)
+            return;
+        const std::uint8_t* code = mark + 1;
+        while (code < AEnd && *code == 0xFF)
+            ++code;
+        if (code >= AEnd)
+            return;
+        if (*code != 0x00 && !AOnMarker(code))
+            return;
+        AFrom = code + 1;
+    }
+}
+
+// The code byte of the first restart marker from the middle of the scan on; nothing when
+// another marker (the end of the picture) comes first.
+const std::uint8_t* restartMarkerAfterMiddle(ScanData AScan) {
+    const std::uint8_t* found = nullptr;
+    forEachMarker(AScan.begin + (AScan.end - AScan.begin) / 2, AScan.end,
+                  [&found](const std::uint8_t* ACode) {
+                      if (isRestartCode(*ACode))
+                          found = ACode;
+                      return false;
+                  });
+    return found;
+}
+
+// How many restart markers the data from ABegin holds up to and including the one whose
+// code byte is ALast; nothing when any other marker stands among them.
+std::optional<std::int64_t> restartMarkersUpTo(const std::uint8_t* ABegin,
+                                               const std::uint8_t* ALast) {
+    std::int64_t count = 0;
+    bool onlyRestarts = true;
+    forEachMarker(ABegin, ALast + 1, [&](const std::uint8_t* ACode) {
+        onlyRestarts = isRestartCode(*ACode);
+        count += onlyRestarts ? 1 : 0;
+        return onlyRestarts;
+    });
+    return onlyRestarts ? std::optional<std::int64_t>(count) : std::nullopt;
+}
+
+// Restart markers cut a scan into intervals that can be read on their own: the in-order
+// reading stops at the first marker past the middle, and another thread reads on from there
+// into the same picture (each MCU has pixels of its own). Which interval that marker starts
+// is found by counting the markers before it, on the other thread.
+bool decodeAtRestartMarker(const JpegBaselineStream& AStream, const JpegMcuDecoder& AMcus,
+                           ScanData AScan, QImage& APicture) {
+    JpegPictureWriter writer(AMcus, APicture);
+    const std::uint8_t* marker = restartMarkerAfterMiddle(AScan);
+    if (marker == nullptr)
+        return decodeInOrder(AStream, AMcus, AScan.end, writer, {AScan.begin});
+    JpegPictureWriter laterWriter(AMcus, APicture);
+    std::int64_t laterFirstMcu = -1;
+    bool laterDecoded = false;
+    const auto readLater = [&]() noexcept {
+        const std::optional<std::int64_t> count = restartMarkersUpTo(AScan.begin, marker);
+        if (!count || *marker != FirstRestart + ((*count - 1) & 7) ||
+            *count * AStream.restartInterval >= AMcus.mcuCount())
+            return;
+        laterFirstMcu = *count * AStream.restartInterval;
+        laterDecoded = decodeInOrder(AStream, AMcus, AScan.end, laterWriter,
+                                     {marker + 1, laterFirstMcu, int(*count & 7)});
+    };
+    std::jthread worker;
+    try {
+        worker = std::jthread(readLater);
+    } catch (const std::system_error&) {
+        return decodeInOrder(AStream, AMcus, AScan.end, writer, {AScan.begin});
+    }
+    std::int64_t stoppedAt = -2;
+    const bool decoded = decodeInOrder(AStream, AMcus, AScan.end, writer,
+                                       {AScan.begin, 0, 0, marker + 1}, &stoppedAt);
+    worker.join();
+    return decoded && laterDecoded && stoppedAt == laterFirstMcu;
 }
 
 // Takes the MCUs from AFirst on from the half read ahead, as MCUs AMcu onwards.
 bool takeFromHalf(const JpegMcuDecoder& AMcus, const JpegSpeculativeHalf& AHalf, std::size_t AFirst,
-                  std::int64_t AMcu, PictureWriter& AWriter) {
+                  std::int64_t AMcu, JpegPictureWriter& AWriter) {
     const auto remaining = std::size_t(AMcus.mcuCount() - AMcu);
     if (!AHalf.endsAfter(AFirst, remaining))
         return false;
@@ -199,7 +178,7 @@ bool takeFromHalf(const JpegMcuDecoder& AMcus, const JpegSpeculativeHalf& AHalf,
 // on until the in-order position falls on an MCU start of the half read ahead, and takes the
 // rest from there. Should the two never fall into step, the in-order reading goes on to the
 // end by itself.
-bool decodeInTwoHalves(const JpegMcuDecoder& AMcus, ScanData AScan, PictureWriter& AWriter) {
+bool decodeInTwoHalves(const JpegMcuDecoder& AMcus, ScanData AScan, JpegPictureWriter& AWriter) {
     const std::uint8_t* split = JpegSpeculativeHalf::splitPoint(AScan.begin, AScan.end);
     JpegSpeculativeHalf half(AMcus, AScan.begin, split, AScan.end);
     std::jthread worker;
@@ -230,12 +209,20 @@ bool decodeInTwoHalves(const JpegMcuDecoder& AMcus, ScanData AScan, PictureWrite
     return reader.takeMarker(bits) == EndOfImage;
 }
 
-// Reading ahead on a second thread pays for itself only on a large scan, and only where
-// restart markers do not cut the data (they reset what the halves must agree on).
-bool worthTwoHalves(const JpegBaselineStream& AStream, ScanData AScan) {
+// A second thread pays for itself only on a large scan.
+bool worthTwoThreads(ScanData AScan) {
     constexpr std::ptrdiff_t SmallestSplitScan = 256 * 1024;
-    return AStream.restartInterval == 0 && AScan.end - AScan.begin >= SmallestSplitScan &&
-           QThread::idealThreadCount() > 1;
+    return AScan.end - AScan.begin >= SmallestSplitScan && QThread::idealThreadCount() > 1;
+}
+
+bool decodeScan(const JpegBaselineStream& AStream, const JpegMcuDecoder& AMcus, ScanData AScan,
+                QImage& APicture) {
+    if (worthTwoThreads(AScan) && AStream.restartInterval > 0)
+        return decodeAtRestartMarker(AStream, AMcus, AScan, APicture);
+    JpegPictureWriter writer(AMcus, APicture);
+    if (worthTwoThreads(AScan))
+        return decodeInTwoHalves(AMcus, AScan, writer);
+    return decodeInOrder(AStream, AMcus, AScan.end, writer, {AScan.begin});
 }
 
 } // namespace
@@ -250,13 +237,9 @@ std::optional<QImage> decodeJpegAtEighth(const QByteArray& AContent, bool AIsYCb
     if (picture.isNull())
         return std::nullopt;
     const JpegMcuDecoder mcus(*stream);
-    PictureWriter writer(mcus, picture);
-    const ScanData scan = scanDataOf(AContent, *stream);
-    const bool decoded = worthTwoHalves(*stream, scan) ? decodeInTwoHalves(mcus, scan, writer)
-                                                       : decodeInOrder(*stream, mcus, scan, writer);
-    if (!decoded)
+    if (!decodeScan(*stream, mcus, scanDataOf(AContent, *stream), picture))
         return std::nullopt;
     if (stream->componentCount == 3)
-        convertYCbCrToRgb32(picture);
+        convertJpegYCbCrToRgb32(picture);
     return picture;
 }

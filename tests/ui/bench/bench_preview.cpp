@@ -2,6 +2,7 @@
 #include "ImageView.h"
 #include "JpegDecoder.h"
 
+#include "JpegWriter.h"
 #include "PeakMemory.h"
 #include "PictureSamples.h"
 
@@ -106,7 +107,41 @@ void BM_FullSizeDecodeReusedBuffer(benchmark::State& AState) {
     tjDestroy(handle);
 }
 
+// The same photograph written with a restart marker after every row of MCUs, as many cameras
+// write them: the preview then splits the data at a marker instead of reading ahead.
+const QByteArray& photographWithRestartMarkers(int AGrain) {
+    static std::map<int, QByteArray> jpegs;
+    auto [entry, isNew] = jpegs.try_emplace(AGrain);
+    if (isNew) {
+        JpegWriter::Options options;
+        options.restartRows = 1;
+        entry->second =
+            JpegWriter::write(PictureSamples::photographLike(PhotographSize, AGrain), options);
+    }
+    return entry->second;
+}
+
+void BM_PreviewWithRestartMarkersIntoPhotoFrame(benchmark::State& AState) {
+    const QByteArray& jpeg = photographWithRestartMarkers(int(AState.range(0)));
+    ImageView view;
+    view.resize(110, 128);
+    for (auto _ : AState)
+        benchmark::DoNotOptimize(ShowDocumentoPreview(jpeg, &view));
+    AState.counters["jpeg_MB"] = double(jpeg.size()) / (1024.0 * 1024.0);
+}
+
+void BM_FullSizeDecodeWithRestartMarkers(benchmark::State& AState) {
+    const QByteArray& jpeg = photographWithRestartMarkers(int(AState.range(0)));
+    for (auto _ : AState)
+        benchmark::DoNotOptimize(decodeJpeg(jpeg, PhotographSize).constBits());
+}
+
 BENCHMARK(BM_PreviewIntoPhotoFrame)->Arg(12)->Arg(2)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PreviewWithRestartMarkersIntoPhotoFrame)
+    ->Arg(12)
+    ->Arg(2)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FullSizeDecodeWithRestartMarkers)->Arg(12)->Arg(2)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PreviewIntoViewer)->Arg(12)->Arg(2)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FullSizeDecode)->Arg(12)->Arg(2)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FullSizeDecodeThenFitPhotoFrame)->Arg(12)->Arg(2)->Unit(benchmark::kMillisecond);
