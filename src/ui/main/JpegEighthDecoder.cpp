@@ -31,20 +31,19 @@ ScanData scanDataOf(const QByteArray& AContent, const JpegBaselineStream& AStrea
 }
 
 // Where an in-order reading starts, and, when the scan is read in two stretches, where the
-// first one stops: just after the restart marker whose code byte ends at stop.
+// first one ends: before MCU endMcu, at the restart marker whose code byte ends at stop.
 struct Stretch {
     const std::uint8_t* begin = nullptr;
     std::int64_t firstMcu = 0;
     int restartNumber = 0;
     const std::uint8_t* stop = nullptr;
+    std::int64_t endMcu = 0;
 };
 
-// Reads MCUs in order from the stretch's first, restart markers included, to the end of the
-// picture, where the end-of-image marker must follow, or to the stretch's stop, where
-// AStoppedAt receives the MCU the next stretch must start with.
+// Reads the stretch's MCUs in order, restart markers included. The end-of-image marker must
+// follow the picture's last MCU; the stretch's restart marker must follow its last one.
 bool decodeInOrder(const JpegBaselineStream& AStream, const JpegMcuDecoder& AMcus,
-                   const std::uint8_t* AEnd, JpegPictureWriter& AWriter, const Stretch& AStretch,
-                   std::int64_t* AStoppedAt = nullptr) {
+                   const std::uint8_t* AEnd, JpegPictureWriter& AWriter, const Stretch& AStretch) {
     JpegEntropyReader reader(AStretch.begin, AEnd);
     JpegEntropyReader::Bits bits;
     const auto writeBlock = [&AWriter](int ABlock, int ADifference) {
@@ -52,15 +51,12 @@ bool decodeInOrder(const JpegBaselineStream& AStream, const JpegMcuDecoder& AMcu
     };
     int untilRestart = AStream.restartInterval;
     int restartNumber = AStretch.restartNumber;
-    for (std::int64_t mcu = AStretch.firstMcu; mcu < AMcus.mcuCount(); ++mcu) {
+    const std::int64_t end = AStretch.stop != nullptr ? AStretch.endMcu : AMcus.mcuCount();
+    for (std::int64_t mcu = AStretch.firstMcu; mcu < end; ++mcu) {
         if (AStream.restartInterval > 0) {
             if (untilRestart == 0) {
                 if (reader.takeMarker(bits) != FirstRestart + (restartNumber++ & 7))
                     return false;
-                if (AStretch.stop != nullptr && reader.next() == AStretch.stop) {
-                    *AStoppedAt = mcu;
-                    return true;
-                }
                 AWriter.restart();
                 untilRestart = AStream.restartInterval;
             }
@@ -70,7 +66,10 @@ bool decodeInOrder(const JpegBaselineStream& AStream, const JpegMcuDecoder& AMcu
         if (!AMcus.decode(reader, bits, writeBlock) || reader.overran(bits))
             return false;
     }
-    return AStretch.stop == nullptr && reader.takeMarker(bits) == EndOfImage;
+    if (AStretch.stop != nullptr)
+        return reader.takeMarker(bits) == FirstRestart + (restartNumber & 7) &&
+               reader.next() == AStretch.stop;
+    return reader.takeMarker(bits) == EndOfImage;
 }
 
 bool isRestartCode(std::uint8_t ACode) {
@@ -124,39 +123,34 @@ std::optional<std::int64_t> restartMarkersUpTo(const std::uint8_t* ABegin,
     return onlyRestarts ? std::optional<std::int64_t>(count) : std::nullopt;
 }
 
-// Restart markers cut a scan into intervals that can be read on their own: the in-order
-// reading stops at the first marker past the middle, and another thread reads on from there
-// into the same picture (each MCU has pixels of its own). Which interval that marker starts
-// is found by counting the markers before it, on the other thread.
+// Restart markers cut a scan into intervals that can be read on their own: the first
+// thread reads up to the first marker past the middle, another thread from there on, each
+// into its own MCUs of the same picture. Which interval that marker starts is counted first,
+// so that the two stretches are known not to overlap before either starts.
 bool decodeAtRestartMarker(const JpegBaselineStream& AStream, const JpegMcuDecoder& AMcus,
                            ScanData AScan, QImage& APicture) {
     JpegPictureWriter writer(AMcus, APicture);
     const std::uint8_t* marker = restartMarkerAfterMiddle(AScan);
-    if (marker == nullptr)
+    const std::optional<std::int64_t> count =
+        marker != nullptr ? restartMarkersUpTo(AScan.begin, marker) : std::nullopt;
+    if (!count || *count == 0 || *count * AStream.restartInterval >= AMcus.mcuCount())
         return decodeInOrder(AStream, AMcus, AScan.end, writer, {AScan.begin});
+    const std::int64_t laterFirstMcu = *count * AStream.restartInterval;
     JpegPictureWriter laterWriter(AMcus, APicture);
-    std::int64_t laterFirstMcu = -1;
     bool laterDecoded = false;
-    const auto readLater = [&]() noexcept {
-        const std::optional<std::int64_t> count = restartMarkersUpTo(AScan.begin, marker);
-        if (!count || *marker != FirstRestart + ((*count - 1) & 7) ||
-            *count * AStream.restartInterval >= AMcus.mcuCount())
-            return;
-        laterFirstMcu = *count * AStream.restartInterval;
-        laterDecoded = decodeInOrder(AStream, AMcus, AScan.end, laterWriter,
-                                     {marker + 1, laterFirstMcu, int(*count & 7)});
-    };
     std::jthread worker;
     try {
-        worker = std::jthread(readLater);
+        worker = std::jthread([&]() noexcept {
+            laterDecoded = decodeInOrder(AStream, AMcus, AScan.end, laterWriter,
+                                         {marker + 1, laterFirstMcu, int(*count & 7)});
+        });
     } catch (const std::system_error&) {
         return decodeInOrder(AStream, AMcus, AScan.end, writer, {AScan.begin});
     }
-    std::int64_t stoppedAt = -2;
     const bool decoded = decodeInOrder(AStream, AMcus, AScan.end, writer,
-                                       {AScan.begin, 0, 0, marker + 1}, &stoppedAt);
+                                       {AScan.begin, 0, 0, marker + 1, laterFirstMcu});
     worker.join();
-    return decoded && laterDecoded && stoppedAt == laterFirstMcu;
+    return decoded && laterDecoded;
 }
 
 // Takes the MCUs from AFirst on from the half read ahead, as MCUs AMcu onwards.
