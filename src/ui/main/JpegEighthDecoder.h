@@ -4,7 +4,8 @@
 // the block's first (DC) coefficient. Decoding only that coefficient and passing over the
 // other 63 without working them out is several times faster than the general decoder's
 // reduced decode, which still reconstructs part of every block; it is how a camera
-// photograph is previewed in a small frame.
+// photograph is previewed in a small frame. A large scan is read on two threads, the second
+// one joined before the call returns.
 //
 // Only plain pictures are decoded this way (see JpegBaselineStream) and only when their
 // compressed data is whole: every code valid, every restart marker in its place, nothing
