@@ -1,5 +1,6 @@
 #include "JpegSpeculativeHalf.h"
 
+#include <algorithm>
 #include <cstring>
 #include <limits>
 #include <new>
@@ -58,12 +59,14 @@ void JpegSpeculativeHalf::read() noexcept {
     try {
         // Reading out of step can find more MCUs than the picture has, never usefully.
         const auto limit = std::size_t(FMcus.mcuCount());
-        FStarts.reserve(limit / 2 + 2);
-        FDifferences.reserve((limit / 2 + 2) * std::size_t(FMcus.blockCount()));
+        FStarts.reserve(std::min(limit / 2 + 2, SyncWindow));
         JpegEntropyReader reader(FSplit, FEnd);
         JpegEntropyReader::Bits bits;
         while (FCompleted < limit) {
-            FStarts.push_back(std::uint32_t(reader.position(bits)));
+            const auto start = std::uint32_t(reader.position(bits));
+            if (FStarts.size() < SyncWindow)
+                FStarts.push_back(start);
+            FLastStarts[FCompleted % FLastStarts.size()] = {FCompleted, start};
             const std::size_t recorded = FDifferences.size();
             const bool decoded = FMcus.decode(reader, bits, [this](int, int ADifference) {
                 FDifferences.push_back(std::int16_t(ADifference));
@@ -94,10 +97,19 @@ std::optional<std::size_t> JpegSpeculativeHalf::mcuStartingAt(std::uint64_t APos
     return std::nullopt;
 }
 
+std::optional<std::uint32_t> JpegSpeculativeHalf::startOf(std::size_t AMcu) const {
+    if (AMcu < FStarts.size())
+        return FStarts[AMcu];
+    for (const RecordedStart& start : FLastStarts)
+        if (start.mcu == AMcu)
+            return start.position;
+    return std::nullopt;
+}
+
 bool JpegSpeculativeHalf::endsAfter(std::size_t AFirstMcu, std::size_t AMcuCount) const {
     const std::size_t next = AFirstMcu + AMcuCount;
-    if (!FRead || next > FCompleted || next >= FStarts.size() || FFinalMarker != EndOfImage)
+    if (!FRead || next > FCompleted || FFinalMarker != EndOfImage)
         return false;
-    const std::uint64_t end = FStarts[next];
-    return end <= FDataLength && FDataLength - end < 8;
+    const std::optional<std::uint32_t> end = startOf(next);
+    return end && *end <= FDataLength && FDataLength - *end < 8;
 }

@@ -10,7 +10,9 @@
 
 #include "JpegMcuDecoder.h"
 
+#include <array>
 #include <cstdint>
+#include <deque>
 #include <optional>
 #include <vector>
 
@@ -50,10 +52,18 @@ private:
     bool FRead = false;
     // Bits of data in the first half: this half's positions start there.
     std::uint64_t FOffset = 0;
-    // Where each MCU read starts, in bits from the split; one more than the MCUs completed
-    // when reading stopped on bad data or at the end.
+    // Where each MCU read starts, in bits from the split, for the first SyncWindow MCUs: the
+    // in-order reading falls into step within a few, and one that does not within thousands
+    // never will. The last few starts are kept too, for the end of the data.
+    static constexpr std::size_t SyncWindow = 4096;
     std::vector<std::uint32_t> FStarts;
-    std::vector<std::int16_t> FDifferences;
+    struct RecordedStart {
+        std::size_t mcu = SIZE_MAX;
+        std::uint32_t position = 0;
+    };
+    std::array<RecordedStart, 4> FLastStarts{};
+    std::optional<std::uint32_t> startOf(std::size_t AMcu) const;
+    std::deque<std::int16_t> FDifferences;
     std::size_t FCompleted = 0;
     std::size_t FCursor = 0;
     std::uint64_t FDataLength = 0;
