@@ -19,7 +19,9 @@ std::uint8_t jpegBlockSample(int ACoefficient, int AQuantiser);
 // turns them into RGB32 once every MCU is in.
 void convertJpegYCbCrToRgb32(QImage& APicture);
 
-class JpegPictureWriter {
+// Each writer has cache lines of its own (alignas): two writers next to each other on the
+// stack, written on every block by two threads, would otherwise slow each other down by half.
+class alignas(128) JpegPictureWriter {
 public:
     JpegPictureWriter(const JpegMcuDecoder& AMcus, QImage& APicture)
         : FMcus(AMcus), FPixels(APicture.bits()), FStride(APicture.bytesPerLine()),

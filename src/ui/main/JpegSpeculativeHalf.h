@@ -16,7 +16,8 @@
 #include <optional>
 #include <vector>
 
-class JpegSpeculativeHalf {
+// Aligned to cache lines of its own, like the state the other thread works on beside it.
+class alignas(128) JpegSpeculativeHalf {
 public:
     // Where to split the data between ABegin and AEnd: near the middle, never inside a
     // stuffed 0xFF 0x00 pair.
