@@ -311,6 +311,15 @@ void tst_JpegEighthDecoder::huffmanTablesTheGeneralDecoderRefuses_data() {
     twoOneBitCodes[0] = 2;
     QTest::newRow("a code of only one bits")
         << twoOneBitCodes << QByteArray("\x00\x01", 2) << false << false;
+    // Before the check, such a table wrote past the end of the lookup table.
+    QByteArray threeOneBitCodes(16, '\0');
+    threeOneBitCodes[0] = 3;
+    QTest::newRow("more codes than a length holds")
+        << threeOneBitCodes << QByteArray("\x00\x01\x02", 3) << false << false;
+    QByteArray allOnesOf16Bits(16, '\x01');
+    allOnesOf16Bits[15] = 2;
+    QTest::newRow("the all-ones code of 16 bits")
+        << allOnesOf16Bits << QByteArray(17, '\x01') << false << false;
     QByteArray oneCode(16, '\0');
     oneCode[0] = 1;
     QTest::newRow("DC size above 15") << oneCode << QByteArray("\x10", 1) << true << false;

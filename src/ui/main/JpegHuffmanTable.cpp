@@ -24,6 +24,12 @@ bool JpegHuffmanTable::build(std::span<const std::uint8_t, 16> ACounts,
         FMaxCode[length] = count == 0 ? -1 : code + count - 1;
         FValueOffset[length] = index - code;
         for (int i = 0; i < count; ++i, ++code, ++index) {
+            // A code made only of one bits is not allowed, so the codes of each length must
+            // stay below the all-ones value of that length. Checked before the code is used:
+            // a table with more codes than a length holds would otherwise write past the
+            // lookup table.
+            if (code + 1 >= (std::int32_t(1) << length))
+                return false;
             if (length > LookupBits)
                 continue;
             const int symbol = ASymbols[index];
@@ -32,10 +38,6 @@ bool JpegHuffmanTable::build(std::span<const std::uint8_t, 16> ACounts,
             const int spread = 1 << (LookupBits - length);
             std::fill_n(FLookup.begin() + (code << (LookupBits - length)), spread, entry);
         }
-        // A code made only of one bits is not allowed, so the codes of each length must
-        // stay below the all-ones value of that length.
-        if (count > 0 && code >= (std::int32_t(1) << length))
-            return false;
         code <<= 1;
     }
     if (!AIsDc)
