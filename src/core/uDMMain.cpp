@@ -32,7 +32,7 @@ DataModuleEnvironment CompleteEnvironment(DataModuleEnvironment AEnvironment) {
             std::shared_ptr<const HostIdentity>(std::shared_ptr<void>(), &PlatformHostIdentity());
     if (!AEnvironment.Clock)
         AEnvironment.Clock =
-            std::shared_ptr<const MonotonicClock>(std::shared_ptr<void>(), &SystemMonotonicClock());
+            std::shared_ptr<const UptimeClock>(std::shared_ptr<void>(), &SystemUptimeClock());
     return AEnvironment;
 }
 

@@ -8,9 +8,9 @@
 #include "BusyIndicator.h"
 #include "DatabaseConnection.h"
 #include "HostIdentity.h"
-#include "MonotonicClock.h"
 #include "MySQLDriverLink.h"
 #include "TQuery.h"
+#include "UptimeClock.h"
 #include "uSecurityCrypto.h"
 
 #include <QObject>
@@ -26,7 +26,7 @@ struct DataModuleEnvironment {
     QString BaseDir;                              // empty: the executable's directory
     std::optional<QString> ClientLibraryFallback; // nothing: the library path of this build
     std::shared_ptr<const HostIdentity> Identity; // null: the platform's
-    std::shared_ptr<const MonotonicClock> Clock;  // null: the system's monotonic clock
+    std::shared_ptr<const UptimeClock> Clock;     // null: the system's, sleep included
 };
 
 class TdmMain : public QObject {

@@ -3,11 +3,11 @@
 // A clock the test moves by hand: inactivity is tested by advancing it, never by sleeping.
 // Header-only, for the test programs that link the data module.
 
-#include "MonotonicClock.h"
+#include "UptimeClock.h"
 
 namespace testsupport {
 
-class ManualClock final : public MonotonicClock {
+class ManualClock final : public UptimeClock {
 public:
     quint64 NowMilliseconds() const override { return FNow; }
     void Advance(quint64 AMilliseconds) { FNow += AMilliseconds; }
