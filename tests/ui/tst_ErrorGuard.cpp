@@ -8,7 +8,9 @@
 #include <QPushButton>
 #include <QtTest>
 
+#include <new>
 #include <stdexcept>
+#include <system_error>
 
 class tst_ErrorGuard : public QObject {
     Q_OBJECT
@@ -55,8 +57,16 @@ void tst_ErrorGuard::escapingErrorBecomesErrorBox_data() {
     QTest::newRow("program's own error") << std::function<void()>([] {
         throw ClinicError("Conexión perdida con el servidor «clínica»");
     }) << "Conexión perdida con el servidor «clínica»";
+    // The standard library's own texts are English jargon: the user reads Spanish, and the
+    // jargon stays in brackets for whoever looks for the cause.
     QTest::newRow("library error")
-        << std::function<void()>([] { throw std::out_of_range("vector::at"); }) << "vector::at";
+        << std::function<void()>([] { throw std::out_of_range("vector::at"); })
+        << ErrorGuard::genericErrorText() + " (vector::at)";
+    const std::system_error denied(std::make_error_code(std::errc::permission_denied), "config");
+    QTest::newRow("system error") << std::function<void()>([denied] { throw denied; })
+                                  << ErrorGuard::genericErrorText() + " (" + denied.what() + ")";
+    QTest::newRow("memory exhausted") << std::function<void()>([] { throw std::bad_alloc(); })
+                                      << "No hay memoria suficiente para completar la operación.";
     QTest::newRow("error without message")
         << std::function<void()>([] { throw std::runtime_error(""); })
         << ErrorGuard::genericErrorText();

@@ -1,6 +1,7 @@
 #include "ErrorGuard.h"
 
 #include "ApplicationTitle.h"
+#include "ErrorText.h"
 #include "MessageBoxes.h"
 
 #include <QtDebug>
@@ -14,9 +15,7 @@ QString messageOf(std::exception_ptr AError) {
         if (AError)
             std::rethrow_exception(AError);
     } catch (const std::exception& error) {
-        const QString text = QString::fromUtf8(error.what());
-        if (!text.trimmed().isEmpty())
-            return text;
+        return ErrorText(error);
     } catch (...) {
     }
     return genericErrorText();
@@ -25,7 +24,7 @@ QString messageOf(std::exception_ptr AError) {
 } // namespace
 
 QString genericErrorText() {
-    return QStringLiteral("Se ha producido un error inesperado. La operación no se ha completado.");
+    return UnexpectedErrorText();
 }
 
 void report(QWidget* AOwner, std::exception_ptr AError) noexcept {
