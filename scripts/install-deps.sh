@@ -4,7 +4,7 @@ set -euo pipefail
 
 packages=(
     build-essential cmake ninja-build pkg-config git
-    qt6-base-dev qt6-base-dev-tools libqt6opengl6-dev
+    qt6-base-dev qt6-base-dev-tools libqt6opengl6-dev qt6-translations-l10n
     libgtest-dev libgmock-dev libbenchmark-dev
     libsodium-dev libturbojpeg0-dev libjpeg62-turbo-dev libmariadb-dev libmariadb3
     mariadb-server-core mariadb-client-core

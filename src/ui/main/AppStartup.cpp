@@ -3,6 +3,7 @@
 #include "AppFonts.h"
 #include "ApplicationTitle.h"
 #include "ErrorGuard.h"
+#include "SpanishLanguage.h"
 #include "uFrmLogin.h"
 #include "uFrmMain.h"
 
@@ -17,6 +18,7 @@ namespace {
 
 void PrepareApplication() {
     QApplication::setApplicationDisplayName(ApplicationTitle());
+    SpanishLanguage::install();
     AppFonts::install();
     // The data module shows the busy pointer through this while a statement runs.
     BusyIndicator::Install([](bool ABusy) {

@@ -1,6 +1,6 @@
 #pragma once
 
-// The program from start to end: the application's title, fonts and busy pointer, the data
+// The program from start to end: the Spanish language, the fonts and busy pointer, the data
 // module, the sign-in, and the main window with the event loop. The main window exists only
 // after a successful sign-in; giving up the sign-in ends the program without it, and closing
 // the main window ends the program.

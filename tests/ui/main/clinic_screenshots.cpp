@@ -8,6 +8,7 @@
 
 #include "AppFonts.h"
 #include "ApplicationTitle.h"
+#include "SpanishLanguage.h"
 #include "TQuery.h"
 #include "Workstation.h"
 #include "uDMMain.h"
@@ -105,6 +106,7 @@ bool CaptureMainWindow(const QDir& AOut) {
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
     QApplication::setApplicationDisplayName(ApplicationTitle());
+    SpanishLanguage::install();
     AppFonts::install();
 
     QCommandLineParser parser;

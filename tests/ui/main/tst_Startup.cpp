@@ -14,6 +14,7 @@
 #include <QApplication>
 #include <QFile>
 #include <QLabel>
+#include <QLocale>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -78,6 +79,9 @@ void tst_Startup::signInOpensMainWindowUntilClosed() {
     QVERIFY2(header.startsWith(QStringLiteral("Facultativo Activo: DRA. ANA PÉREZ GIL (")),
              qPrintable(header));
     QCOMPARE(QApplication::applicationDisplayName(), ApplicationTitle());
+    // The toolkit's own texts are Spanish from the start.
+    QCOMPARE(QLocale().name(), QString("es_ES"));
+    QCOMPARE(QCoreApplication::translate("QPlatformTheme", "OK"), QString("Aceptar"));
     QVERIFY(!MainWindowExists());
     QCOMPARE(dmMain, nullptr);
 }
