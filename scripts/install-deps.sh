@@ -8,7 +8,7 @@ packages=(
     libgtest-dev libgmock-dev libbenchmark-dev
     libsodium-dev libturbojpeg0-dev libjpeg62-turbo-dev libmariadb-dev libmariadb3
     mariadb-server-core mariadb-client-core
-    fonts-open-sans xvfb xauth passwd util-linux
+    fonts-open-sans xvfb xauth libxcb1-dev passwd util-linux
     clang libclang-rt-14-dev
 )
 

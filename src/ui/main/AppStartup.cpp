@@ -1,7 +1,6 @@
 #include "AppStartup.h"
 
 #include "AppFonts.h"
-#include "ApplicationTitle.h"
 #include "ErrorGuard.h"
 #include "SpanishLanguage.h"
 #include "uFrmLogin.h"
@@ -16,8 +15,9 @@
 
 namespace {
 
+// No application display name is set: the platform would append it to the title of every
+// window and box (" — " and the name), and each must show exactly its own title.
 void PrepareApplication() {
-    QApplication::setApplicationDisplayName(ApplicationTitle());
     SpanishLanguage::install();
     AppFonts::install();
     // The data module shows the busy pointer through this while a statement runs.

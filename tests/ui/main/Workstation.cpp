@@ -2,12 +2,14 @@
 
 #include "ModalAnswer.h"
 #include "uFrmLogin.h"
+#include "uFrmMain.h"
 
 #include <QComboBox>
 #include <QDir>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 
 #include <stdexcept>
 
@@ -107,4 +109,21 @@ void LeaveNextLogin() {
         QTest::mouseClick(ALogin->findChild<QPushButton*>(QStringLiteral("btnSalir")),
                           Qt::LeftButton);
     });
+}
+
+void WhenMainWindowShown(std::function<void(TfrmMain*)> AAnswer) {
+    auto* poll = new QTimer;
+    poll->setInterval(10);
+    QObject::connect(poll, &QTimer::timeout, poll, [poll, AAnswer] {
+        for (QWidget* window : QApplication::topLevelWidgets()) {
+            auto* frmMain = qobject_cast<TfrmMain*>(window);
+            if (frmMain && frmMain->isVisible()) {
+                poll->stop();
+                poll->deleteLater();
+                AAnswer(frmMain);
+                return;
+            }
+        }
+    });
+    poll->start();
 }

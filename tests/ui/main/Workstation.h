@@ -23,6 +23,7 @@
 #include <stdexcept>
 
 class TfrmLogin;
+class TfrmMain;
 
 using testsupport::ManualClock;
 using testsupport::ScopedConfigHome;
@@ -66,6 +67,8 @@ private:
 void SignInAtNextLogin(qint32 AId, std::function<void(TfrmLogin*)> AInspect = {});
 // Answers the next login dialog with "Salir".
 void LeaveNextLogin();
+// Once a main window is showing, AAnswer looks at it (and may close it).
+void WhenMainWindowShown(std::function<void(TfrmMain*)> AAnswer);
 
 // The control named AName under AParent; a missing control fails the test with its name.
 template <typename T> T* Child(const QObject* AParent, const char* AName) {

@@ -7,7 +7,6 @@
 //                      [--out DIR]
 
 #include "AppFonts.h"
-#include "ApplicationTitle.h"
 #include "SpanishLanguage.h"
 #include "TQuery.h"
 #include "Workstation.h"
@@ -105,7 +104,6 @@ bool CaptureMainWindow(const QDir& AOut) {
 
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
-    QApplication::setApplicationDisplayName(ApplicationTitle());
     SpanishLanguage::install();
     AppFonts::install();
 

@@ -18,7 +18,6 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QTimer>
 
 namespace {
 
@@ -27,24 +26,6 @@ bool MainWindowExists() {
         if (qobject_cast<TfrmMain*>(window))
             return true;
     return false;
-}
-
-// Once a main window is showing, AAnswer looks at it (and may close it).
-void WhenMainWindowShown(std::function<void(TfrmMain*)> AAnswer) {
-    auto* poll = new QTimer;
-    poll->setInterval(10);
-    QObject::connect(poll, &QTimer::timeout, poll, [poll, AAnswer] {
-        for (QWidget* window : QApplication::topLevelWidgets()) {
-            auto* frmMain = qobject_cast<TfrmMain*>(window);
-            if (frmMain && frmMain->isVisible()) {
-                poll->stop();
-                poll->deleteLater();
-                AAnswer(frmMain);
-                return;
-            }
-        }
-    });
-    poll->start();
 }
 
 } // namespace
@@ -78,7 +59,6 @@ void tst_Startup::signInOpensMainWindowUntilClosed() {
     QVERIFY(maximized);
     QVERIFY2(header.startsWith(QStringLiteral("Facultativo Activo: DRA. ANA PÉREZ GIL (")),
              qPrintable(header));
-    QCOMPARE(QApplication::applicationDisplayName(), ApplicationTitle());
     // The toolkit's own texts are Spanish from the start.
     QCOMPARE(QLocale().name(), QString("es_ES"));
     QCOMPARE(QCoreApplication::translate("QPlatformTheme", "OK"), QString("Aceptar"));
