@@ -83,8 +83,9 @@ for needed in libmariadb3 qt6-translations-l10n qt6-qpa-plugins libqt6widgets6 l
 done
 dpkg-deb -x "$deb" "$work/contents"
 desktop-file-validate "$work/contents$desktop_file" || fail "desktop-file-validate rejected the entry"
+# The tree, not the file alone: the metadata's launchable must be the package's desktop entry.
+appstreamcli validate-tree --no-net "$work/contents" || fail "appstreamcli rejected the metadata"
 metainfo=("$work"/contents/usr/share/metainfo/*.metainfo.xml)
-appstreamcli validate --no-net "${metainfo[@]}" || fail "appstreamcli rejected the metadata"
 grep -q "<release version=\"$version\"" "${metainfo[@]}" ||
     fail "the AppStream metadata does not name release $version"
 
