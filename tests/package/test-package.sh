@@ -41,6 +41,7 @@ package_status() { dpkg-query -W -f='${db:Status-Abbrev}' "$package" 2>/dev/null
 
 work=$(mktemp -d /tmp/clinic-package-test.XXXXXX)
 chmod 755 "$work"
+launcher_pid=
 program_pid=
 xvfb_pid=
 
@@ -48,6 +49,7 @@ cleanup() {
     local status=$?
     set +e
     [ -n "$program_pid" ] && "${as_root[@]}" kill -KILL "$program_pid" 2>/dev/null
+    [ -n "$launcher_pid" ] && wait "$launcher_pid" 2>/dev/null
     [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null && wait "$xvfb_pid" 2>/dev/null
     getent passwd "$user" >/dev/null && "${as_root[@]}" userdel "$user"
     if [ -n "$(package_status)" ]; then
@@ -66,10 +68,11 @@ bash scripts/package.sh "$build" >"$work/build.log" 2>&1 || {
     fail "scripts/package.sh did not build the package"
 }
 debs=("$build"/${package}_*_"$(dpkg --print-architecture)".deb)
-[ ${#debs[@]} -eq 1 ] && [ -f "${debs[0]}" ] || fail "expected one package in $build, found: ${debs[*]}"
-deb=${debs[0]}
+[ ${#debs[@]} -eq 1 ] && [ -f "${debs[0]}" ] ||
+    fail "expected one package in $build, found: ${debs[*]}"
+deb=$(realpath "${debs[0]}")
 version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")
-[ "$deb" = "$build/${package}_${version}_$(dpkg --print-architecture).deb" ] ||
+[ "$(basename "$deb")" = "${package}_${version}_$(dpkg --print-architecture).deb" ] ||
     fail "package file $deb does not carry the project's version $version"
 [ "$(dpkg-deb -f "$deb" Version)" = "$version" ] || fail "the package's Version is not $version"
 
@@ -82,7 +85,8 @@ for needed in libmariadb3 qt6-translations-l10n qt6-qpa-plugins libqt6widgets6 l
     [[ ", $depends," == *", $needed"[\ ,]* ]] || fail "Depends lacks $needed: $depends"
 done
 dpkg-deb -x "$deb" "$work/contents"
-desktop-file-validate "$work/contents$desktop_file" || fail "desktop-file-validate rejected the entry"
+desktop-file-validate "$work/contents$desktop_file" ||
+    fail "desktop-file-validate rejected the desktop entry"
 # The tree, not the file alone: the metadata's launchable must be the package's desktop entry.
 appstreamcli validate-tree --no-net "$work/contents" || fail "appstreamcli rejected the metadata"
 metainfo=("$work"/contents/usr/share/metainfo/*.metainfo.xml)
@@ -90,7 +94,7 @@ grep -q "<release version=\"$version\"" "${metainfo[@]}" ||
     fail "the AppStream metadata does not name release $version"
 
 step "installing"
-"${as_root[@]}" apt-get install -y -qq --no-install-recommends "./$deb" >"$work/apt.log" 2>&1 || {
+"${as_root[@]}" apt-get install -y -qq --no-install-recommends "$deb" >"$work/apt.log" 2>&1 || {
     cat "$work/apt.log" >&2
     fail "apt-get could not install the package"
 }
@@ -161,6 +165,7 @@ echo "sign-in window up, $("${as_root[@]}" grep -m1 '/libmariadb\.so\.3$' \
 
 "${as_root[@]}" kill -TERM "$program_pid"
 wait "$launcher_pid" 2>/dev/null || true
+launcher_pid=
 program_pid=
 
 [ "$(stat -c '%U %G %a' "$state_dir/merolan_db.enc")" = "$user $group 600" ] ||
