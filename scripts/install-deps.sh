@@ -10,6 +10,8 @@ packages=(
     mariadb-server-core mariadb-client-core
     fonts-open-sans xvfb xauth libxcb1-dev passwd util-linux
     clang libclang-rt-14-dev
+    lintian desktop-file-utils appstream dpkg-dev file x11-utils procps adduser
+    qt6-qpa-plugins qt6-translations-l10n
 )
 
 missing=()

@@ -24,3 +24,7 @@ cmake --build build-asan -j"$jobs"
 # A smoke run only: the seeds and ten seconds of mutations per target. Longer runs by hand
 # with fuzz/run.sh SECONDS.
 CLINIC_FUZZ_JOBS="$jobs" bash fuzz/run.sh 10
+
+# The Debian package: built in build-pkg, checked with lintian, installed, started until its
+# sign-in window is up, removed and purged (the machine is left without it).
+bash tests/package/test-package.sh build-pkg

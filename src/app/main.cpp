@@ -7,5 +7,6 @@
 
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
+    QApplication::setApplicationVersion(QStringLiteral(CLINIC_VERSION));
     return RunWorkstation();
 }
