@@ -11,7 +11,7 @@ packages=(
     fonts-open-sans xvfb xauth libxcb1-dev passwd util-linux
     clang libclang-rt-14-dev
     lintian desktop-file-utils appstream dpkg-dev file x11-utils procps adduser
-    qt6-qpa-plugins qt6-translations-l10n
+    qt6-qpa-plugins
 )
 
 missing=()
