@@ -2,6 +2,10 @@
 
 #include "AppFonts.h"
 #include "ErrorGuard.h"
+#include "TabAgenda.h"
+#include "TabAuditoria.h"
+#include "TabFacturacion.h"
+#include "WorkstationContext.h"
 #include "uDMMain.h"
 
 #include <QCheckBox>
@@ -89,7 +93,7 @@ QPushButton* Button(QWidget* AParent, const char* AName, const QString& AText) {
 
 } // namespace
 
-TfrmMain::TfrmMain() : QWidget(nullptr) {
+TfrmMain::TfrmMain() : QWidget(nullptr), FContext(new WorkstationContext(this)) {
     CreateParams();
     CreateTopBar();
     CreatePages();
@@ -178,19 +182,18 @@ void TfrmMain::CreatePages() {
 
     tsPacientes = AddPage("tsPacientes", QStringLiteral("  1. Pacientes y Filiación  "));
     tsHistoria = AddPage("tsHistoria", QStringLiteral("  2. Historia Clínica y Visitas  "));
-    tsAgenda = AddPage("tsAgenda", QStringLiteral("  3. Agenda y Citación  "));
+    tsAgenda = new TabAgenda(*FContext);
+    AddTab(tsAgenda, QStringLiteral("  3. Agenda y Citación  "));
     tsDocumentos =
         AddPage("tsDocumentos", QStringLiteral("  4. Documentos Adjuntos (gd_documentos)  "));
-    tsFacturacion =
-        AddPage("tsFacturacion", QStringLiteral("  5. Facturación y Catálogo Médico  "));
-    tsAuditoria = AddPage("tsAuditoria", QStringLiteral("  6. Auditoría RGPD (gl_tabla)  "));
+    tsFacturacion = new TabFacturacion(*FContext);
+    AddTab(tsFacturacion, QStringLiteral("  5. Facturación y Catálogo Médico  "));
+    tsAuditoria = new TabAuditoria(*FContext);
+    AddTab(tsAuditoria, QStringLiteral("  6. Auditoría RGPD (gl_tabla)  "));
     // Each tab's Create<Tab>Page() is called here, once every sheet exists.
     CreatePacientesPage();
     CreateHistoriaPage();
-    CreateAgendaPage();
     CreateDocumentosPage();
-    CreateFacturacionPage();
-    CreateAuditoriaPage();
 }
 
 QWidget* TfrmMain::AddPage(const char* AName, const QString& ACaption) {
@@ -200,6 +203,12 @@ QWidget* TfrmMain::AddPage(const char* AName, const QString& ACaption) {
     Paint(sheet, QPalette::Window, Qt::white);
     pgcMain->addTab(sheet, ACaption);
     return sheet;
+}
+
+void TfrmMain::AddTab(QWidget* ATab, const QString& ACaption) {
+    pgcMain->addTab(ATab, ACaption);
+    auto* tab = static_cast<WorkstationTab*>(ATab);
+    SetTabHooks(ATab, {.Entered = [tab] { tab->Entered(); }, .Refresh = [tab] { tab->Refresh(); }});
 }
 
 void TfrmMain::CreateStatusBar() {

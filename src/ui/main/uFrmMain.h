@@ -20,6 +20,7 @@
 #include <map>
 
 class DataGrid;
+class WorkstationContext;
 class ImageView;
 class QFrame;
 class QCheckBox;
@@ -66,6 +67,7 @@ private:
     void CreateTimer();
     void ConnectHandlers();
     QWidget* AddPage(const char* AName, const QString& ACaption);
+    void AddTab(QWidget* ATab, const QString& ACaption);
     void PlaceTopBarControls();
 
     // The window's life and its tab rules (uFrmMain.cpp).
@@ -127,12 +129,6 @@ private:
     void BindPaciente(TQuery& AQuery, qint32 AHistoria, const QString& AApellidos,
                       const QString& AAppNom);
 
-    // Agenda tab (uFrmMainAgenda.cpp).
-    void CreateAgendaPage();
-    void LoadAgenda();
-    void btnFiltrarCitasClick();
-    void btnMarcarVistoClick();
-
     // Documents tab (uFrmMainDocumentos.cpp).
     void CreateDocumentosPage();
     void CreateDocumentosTopBand();
@@ -147,16 +143,6 @@ private:
     void InsertDocumento(const QString& APath, const QString& AFileName,
                          const QString& ADescription);
     void btnExportarDocClick();
-
-    // Billing tab (uFrmMainFacturacion.cpp).
-    void CreateFacturacionPage();
-    void LoadFacturacion();
-    void qryFacturasAfterScroll();
-
-    // Audit log tab (uFrmMainAuditoria.cpp).
-    void CreateAuditoriaPage();
-    void LoadAuditoria();
-    void btnFiltrarAuditoriaClick();
 
     // Header bar.
     QWidget* pnlTopBar = nullptr;
@@ -237,15 +223,6 @@ private:
     ImageView* imgFotoPaciente = nullptr;
     QPushButton* btnGuardarPaciente = nullptr;
 
-    // Agenda tab.
-    QWidget* pnlAgendaTop = nullptr;
-    QLabel* lblFiltroCita = nullptr;
-    QLineEdit* edtBuscarCita = nullptr;
-    QPushButton* btnFiltrarCitas = nullptr;
-    QPushButton* btnMarcarVisto = nullptr;
-    TQuery* qryAgenda = nullptr;
-    DataGrid* dbgAgenda = nullptr;
-
     // Documents tab.
     QWidget* pnlDocsTop = nullptr;
     QLabel* lblBuscarDoc = nullptr;
@@ -260,29 +237,13 @@ private:
     QLabel* lblInfoVisorDoc = nullptr;
     ImageView* imgDocumento = nullptr;
 
-    // Billing tab.
-    QGroupBox* grpFacturas = nullptr;
-    TQuery* qryFacturas = nullptr;
-    DataGrid* dbgFacturas = nullptr;
-    TQuery* qryLineasFactura = nullptr;
-    DataGrid* dbgLineasFactura = nullptr;
-    QGroupBox* grpServicios = nullptr;
-    TQuery* qryServicios = nullptr;
-    DataGrid* dbgServicios = nullptr;
-
-    // Audit log tab.
-    QWidget* pnlAuditTop = nullptr;
-    QLabel* lblBuscarAudit = nullptr;
-    QLineEdit* edtBuscarAuditoria = nullptr;
-    QPushButton* btnFiltrarAuditoria = nullptr;
-    TQuery* qryAuditoria = nullptr;
-    DataGrid* dbgAuditoria = nullptr;
-
     // Status bar.
     QWidget* pnlStatusBar = nullptr;
     QLabel* lblStatusLeft = nullptr;
 
     QTimer* tmrInactividad = nullptr;
+
+    WorkstationContext* FContext = nullptr;
 
     // State the tabs share: the current patient and visit, and whether the record panel
     // holds a patient not saved yet.
