@@ -2,7 +2,13 @@
 
 #include "AppFonts.h"
 #include "ErrorGuard.h"
-#include "uDMMain.h"
+#include "TabAgenda.h"
+#include "TabAuditoria.h"
+#include "TabDocumentos.h"
+#include "TabFacturacion.h"
+#include "TabHistoria.h"
+#include "TabPacientes.h"
+#include "WorkstationContext.h"
 
 #include <QCheckBox>
 #include <QEvent>
@@ -89,7 +95,7 @@ QPushButton* Button(QWidget* AParent, const char* AName, const QString& AText) {
 
 } // namespace
 
-TfrmMain::TfrmMain() : QWidget(nullptr) {
+TfrmMain::TfrmMain() : QWidget(nullptr), FContext(new WorkstationContext(this)) {
     CreateParams();
     CreateTopBar();
     CreatePages();
@@ -176,30 +182,17 @@ void TfrmMain::CreatePages() {
     pgcMain->tabBar()->setExpanding(false);
     pgcMain->tabBar()->setStyleSheet(QLatin1String(TabBarStyle));
 
-    tsPacientes = AddPage("tsPacientes", QStringLiteral("  1. Pacientes y Filiación  "));
-    tsHistoria = AddPage("tsHistoria", QStringLiteral("  2. Historia Clínica y Visitas  "));
-    tsAgenda = AddPage("tsAgenda", QStringLiteral("  3. Agenda y Citación  "));
-    tsDocumentos =
-        AddPage("tsDocumentos", QStringLiteral("  4. Documentos Adjuntos (gd_documentos)  "));
-    tsFacturacion =
-        AddPage("tsFacturacion", QStringLiteral("  5. Facturación y Catálogo Médico  "));
-    tsAuditoria = AddPage("tsAuditoria", QStringLiteral("  6. Auditoría RGPD (gl_tabla)  "));
-    // Each tab's Create<Tab>Page() is called here, once every sheet exists.
-    CreatePacientesPage();
-    CreateHistoriaPage();
-    CreateAgendaPage();
-    CreateDocumentosPage();
-    CreateFacturacionPage();
-    CreateAuditoriaPage();
-}
-
-QWidget* TfrmMain::AddPage(const char* AName, const QString& ACaption) {
-    auto* sheet = new QWidget;
-    sheet->setObjectName(QLatin1String(AName));
-    sheet->setAutoFillBackground(true);
-    Paint(sheet, QPalette::Window, Qt::white);
-    pgcMain->addTab(sheet, ACaption);
-    return sheet;
+    tsPacientes = new TabPacientes(*FContext);
+    pgcMain->addTab(tsPacientes, QStringLiteral("  1. Pacientes y Filiación  "));
+    tsHistoria = new TabHistoria(*FContext);
+    pgcMain->addTab(tsHistoria, QStringLiteral("  2. Historia Clínica y Visitas  "));
+    pgcMain->addTab(new TabAgenda(*FContext), QStringLiteral("  3. Agenda y Citación  "));
+    tsDocumentos = new TabDocumentos(*FContext);
+    pgcMain->addTab(tsDocumentos, QStringLiteral("  4. Documentos Adjuntos (gd_documentos)  "));
+    pgcMain->addTab(new TabFacturacion(*FContext),
+                    QStringLiteral("  5. Facturación y Catálogo Médico  "));
+    pgcMain->addTab(new TabAuditoria(*FContext),
+                    QStringLiteral("  6. Auditoría RGPD (gl_tabla)  "));
 }
 
 void TfrmMain::CreateStatusBar() {
@@ -226,18 +219,14 @@ void TfrmMain::ConnectHandlers() {
                    &TfrmMain::btnBloquearSesionClick);
     connectGuarded(tmrInactividad, &QTimer::timeout, this, &TfrmMain::tmrInactividadTimer);
     connectGuarded(pgcMain, &QTabWidget::currentChanged, this, &TfrmMain::pgcMainChange);
-    // The Patients tab's shortcut into the clinical history: connected here, once every page
-    // exists, whatever order the pages are built in.
-    connectGuarded(btnIrHistoria, &QPushButton::clicked, this, &TfrmMain::btnIrHistoriaClick);
-    connectGuarded(btnIrDocumentosPac, &QPushButton::clicked, this,
-                   &TfrmMain::btnIrDocumentosPacClick);
+    connectGuarded(tsPacientes, &TabPacientes::HistoryRequested, this,
+                   &TfrmMain::OpenHistoriaPaciente);
+    connectGuarded(tsPacientes, &TabPacientes::DocumentsRequested, this,
+                   &TfrmMain::OpenDocumentosPaciente);
 }
 
 // Nothing is queried at creation: the lists fill when the window is first shown.
 void TfrmMain::FormCreate() {
-    FCurrentHistoria = 0;
-    FCurrentVisitaID = 0;
-    FIsNewPaciente = false;
     pgcMain->setCurrentWidget(tsPacientes);
 }
 
@@ -253,28 +242,32 @@ void TfrmMain::FormShow() {
     ShowPrivacyMode();
     UpdateStatusInfo();
     // The section kinds come before the patient list, whose first row may need them.
-    RunHook(tsHistoria, &TTabHooks::Refresh);
-    RunHook(tsPacientes, &TTabHooks::Refresh);
+    tsHistoria->Refresh();
+    tsPacientes->Refresh();
 }
 
 void TfrmMain::pgcMainChange() {
     if (FSelectingPageByCode)
         return;
-    dmMain->TouchActivity();
-    RunHook(pgcMain->currentWidget(), &TTabHooks::Entered);
-}
-
-void TfrmMain::SetTabHooks(QWidget* ASheet, TTabHooks AHooks) {
-    FTabHooks[ASheet] = std::move(AHooks);
-}
-
-void TfrmMain::RunHook(QWidget* ASheet, std::function<void()> TTabHooks::*AHook) {
-    const auto hooks = FTabHooks.find(ASheet);
-    if (hooks != FTabHooks.end() && hooks->second.*AHook)
-        (hooks->second.*AHook)();
+    FContext->TouchActivity();
+    if (auto* tab = qobject_cast<WorkstationTab*>(pgcMain->currentWidget()))
+        tab->Entered();
 }
 
 void TfrmMain::SelectPageByCode(QWidget* ASheet) {
     const QScopedValueRollback byCode(FSelectingPageByCode, true);
     pgcMain->setCurrentWidget(ASheet);
+}
+
+// The Patients tab's two buttons open another tab on the current patient. Switching by code
+// is not the user's choice of tab, so the tab's own entry does not run: the tab loads the
+// patient itself.
+void TfrmMain::OpenHistoriaPaciente() {
+    SelectPageByCode(tsHistoria);
+    tsHistoria->btnIrHistoriaClick();
+}
+
+void TfrmMain::OpenDocumentosPaciente() {
+    SelectPageByCode(tsDocumentos);
+    tsDocumentos->btnIrDocumentosPacClick();
 }

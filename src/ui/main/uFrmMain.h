@@ -1,38 +1,30 @@
 #pragma once
 
-// The workstation's one main window: a header bar naming the signed-in practitioner with the
-// three session controls (privacy mode, database configuration, lock), the six tabs, and a
-// status line. The class is split by concern: this window's own layout and tab rules in
-// uFrmMain.cpp, the session controls, lock and inactivity timer in uFrmMainSession.cpp, and
-// one uFrmMain<Tab>.cpp per tab with that tab's page, handlers and loaders.
+// The workstation's one main window, a shell around six tabs: a header bar naming the
+// signed-in practitioner with the three session controls (privacy mode, database
+// configuration, lock), the page control, and a status line. uFrmMain.cpp holds the layout
+// and the tab rules; uFrmMainSession.cpp the session controls, the lock and the inactivity
+// timer.
 //
-// How a tab plugs in. Its file defines a Create<Tab>Page() member that builds the controls
-// into the tab's sheet (tsPacientes, ...) and installs the tab's hooks with SetTabHooks();
-// CreatePages() calls it. The hooks are the tab's side of the window's rules: Entered runs
-// when the user selects the tab, Refresh at every show of the window (the section kinds and
-// the patient list) and, for the Patients tab, after a new configuration. A tab without
-// hooks has nothing to load. Code that switches tabs goes through SelectPageByCode(), which
-// does not count as the user's choice.
+// Each tab (src/ui/tabs) is a page of its own that owns its controls, lists and handlers. The
+// window hands every tab the one WorkstationContext through which they share the current
+// patient and the privacy mode, tells a tab when the user enters it and when the window is
+// shown, and carries out the Patients tab's requests to open the history or the documents
+// of the current patient. Tabs never call each other.
 
 #include <QWidget>
 
-#include <functional>
-#include <map>
-
-class DataGrid;
-class ImageView;
-class QFrame;
 class QCheckBox;
-class QComboBox;
-class QGroupBox;
-class QLineEdit;
-class QPlainTextEdit;
-class TQuery;
 class QLabel;
 class QPushButton;
 class QShowEvent;
 class QTabWidget;
 class QTimer;
+class TabDocumentos;
+class TabHistoria;
+class TabPacientes;
+class WorkstationContext;
+class WorkstationTab;
 
 class TfrmMain : public QWidget {
     Q_OBJECT
@@ -42,22 +34,11 @@ public:
     TfrmMain();
     ~TfrmMain() override;
 
-    // Display handlers for the identity-number and telephone columns of the lists. They
-    // read the privacy mode each time a cell is painted, so a repaint is all a toggle needs.
-    static QString DNIGetText(const QString& AValue);
-    static QString PhoneGetText(const QString& AValue);
-
 protected:
     void showEvent(QShowEvent* AEvent) override;
     bool eventFilter(QObject* AWatched, QEvent* AEvent) override;
 
 private:
-    // What a tab contributes to the window's rules; see the note at the top.
-    struct TTabHooks {
-        std::function<void()> Entered;
-        std::function<void()> Refresh;
-    };
-
     // Layout (uFrmMain.cpp).
     void CreateParams();
     void CreateTopBar();
@@ -65,98 +46,26 @@ private:
     void CreateStatusBar();
     void CreateTimer();
     void ConnectHandlers();
-    QWidget* AddPage(const char* AName, const QString& ACaption);
     void PlaceTopBarControls();
 
     // The window's life and its tab rules (uFrmMain.cpp).
     void FormCreate();
     void FormShow();
     void pgcMainChange();
-    void SetTabHooks(QWidget* ASheet, TTabHooks AHooks);
-    void RunHook(QWidget* ASheet, std::function<void()> TTabHooks::*AHook);
     void SelectPageByCode(QWidget* ASheet);
+    void OpenHistoriaPaciente();
+    void OpenDocumentosPaciente();
 
     // Session controls (uFrmMainSession.cpp).
     void UpdateStatusInfo();
     void ShowPrivacyMode();
     void chkPrivacidadClick();
-    void RepaintMaskedGrids();
     void btnConfigBDClick();
     void btnBloquearSesionClick();
     bool SignInAgain();
     void tmrInactividadTimer();
 
-    // Clinical history tab (uFrmMainHistoria.cpp: the page and the visits;
-    // uFrmMainSecciones.cpp: the section kinds and the sections of a visit).
-    void CreateHistoriaPage();
-    void CreateHistoriaTopBar();
-    void CreateVisitasPanel();
-    void CreateResultadosPanel();
-    void LoadParrafos();
-    void LoadVisitas();
-    void LoadResultados(qint32 AVisita);
-    void ClearVisitaEditors();
-    // The practitioner recorded on new visits and sections: the signed-in one, or the
-    // practice's key 3 for the administrator, who has no row of its own.
-    static qint32 NewRowDoctorID();
-    void qryVisitasAfterScroll();
-    void qryResultadosAfterScroll();
-    void chkSoloPacienteActualVisClick();
-    void btnFiltrarVisitasClick();
-    void btnNuevaVisitaClick();
-    void btnGuardarVisitaClick();
-    void btnGuardarResultadoClick();
-    // The Patients tab's "Ver Historia Clínica y Visitas" button; ConnectHandlers() connects
-    // it once every page exists.
-    void btnIrHistoriaClick();
-
-    // Patients tab (uFrmMainPacientes.cpp: the search, the list and the record's load and
-    // save; uFrmMainPacientesFicha.cpp: the record panel's layout).
-    void CreatePacientesPage();
-    void CreatePacientesTopBar();
-    void CreateFichaPaciente();
-    void CreateFotoPaciente(QWidget* AParent);
-    void LoadPacientes();
-    void LoadFichaPaciente(qint32 AHistoria);
-    void ShowFotoPaciente(const QByteArray& AFoto);
-    void qryPacientesAfterScroll();
-    bool edtBuscarPacienteKeyDown(int AKey);
-    void btnBuscarPacienteClick();
-    void btnNuevoPacienteClick();
-    void btnGuardarPacienteClick();
-    void BindPaciente(TQuery& AQuery, qint32 AHistoria, const QString& AApellidos,
-                      const QString& AAppNom);
-
-    // Agenda tab (uFrmMainAgenda.cpp).
-    void CreateAgendaPage();
-    void LoadAgenda();
-    void btnFiltrarCitasClick();
-    void btnMarcarVistoClick();
-
-    // Documents tab (uFrmMainDocumentos.cpp).
-    void CreateDocumentosPage();
-    void CreateDocumentosTopBand();
-    void CreateVisorDoc();
-    void LoadDocumentos();
-    void qryDocumentosAfterScroll();
-    void chkSoloPacienteActualDocClick();
-    void btnFiltrarDocsClick();
-    // The Patients tab's "Ver Documentos Adjuntos" button; ConnectHandlers() connects it.
-    void btnIrDocumentosPacClick();
-    void btnAdjuntarDocClick();
-    void InsertDocumento(const QString& APath, const QString& AFileName,
-                         const QString& ADescription);
-    void btnExportarDocClick();
-
-    // Billing tab (uFrmMainFacturacion.cpp).
-    void CreateFacturacionPage();
-    void LoadFacturacion();
-    void qryFacturasAfterScroll();
-
-    // Audit log tab (uFrmMainAuditoria.cpp).
-    void CreateAuditoriaPage();
-    void LoadAuditoria();
-    void btnFiltrarAuditoriaClick();
+    WorkstationContext* FContext;
 
     // Header bar.
     QWidget* pnlTopBar = nullptr;
@@ -166,117 +75,11 @@ private:
     QPushButton* btnConfigBD = nullptr;
     QPushButton* btnBloquearSesion = nullptr;
 
-    // Pages.
+    // Pages. The window speaks to these three by name; the other tabs are pages to it.
     QTabWidget* pgcMain = nullptr;
-    QWidget* tsPacientes = nullptr;
-    QWidget* tsHistoria = nullptr;
-    QWidget* tsAgenda = nullptr;
-    QWidget* tsDocumentos = nullptr;
-    QWidget* tsFacturacion = nullptr;
-    QWidget* tsAuditoria = nullptr;
-
-    // Clinical history tab. lblPacienteActivoHist is written by the Patients tab at every
-    // patient row change.
-    QWidget* pnlHistTop = nullptr;
-    QLabel* lblPacienteActivoHist = nullptr;
-    QCheckBox* chkSoloPacienteActualVis = nullptr;
-    QLineEdit* edtBuscarVisita = nullptr;
-    QPushButton* btnFiltrarVisitas = nullptr;
-    QPushButton* btnNuevaVisita = nullptr;
-    QWidget* pnlVisitasLeft = nullptr;
-    TQuery* qryVisitas = nullptr;
-    DataGrid* dbgVisitas = nullptr;
-    QGroupBox* grpDetalleVisita = nullptr;
-    QLabel* lblMotivoVis = nullptr;
-    QLineEdit* edtMotivoVisita = nullptr;
-    QPushButton* btnGuardarVisita = nullptr;
-    QPlainTextEdit* memObsVisita = nullptr;
-    QGroupBox* grpResultadosSeccion = nullptr;
-    TQuery* qryResultados = nullptr;
-    DataGrid* dbgResultados = nullptr;
-    QWidget* pnlResultadoEditor = nullptr;
-    QLabel* lblSeccionParrafo = nullptr;
-    QComboBox* cmbParrafoSeccion = nullptr;
-    QPushButton* btnGuardarResultado = nullptr;
-    QPlainTextEdit* memResultadoTexto = nullptr;
-
-    // Patients tab. btnIrHistoria and btnIrDocumentosPac are built by this tab and run the
-    // history and documents tabs' handlers (connected in ConnectHandlers()).
-    QWidget* pnlPacientesTop = nullptr;
-    QLabel* lblBuscarPac = nullptr;
-    QLineEdit* edtBuscarPaciente = nullptr;
-    QPushButton* btnBuscarPaciente = nullptr;
-    QPushButton* btnNuevoPaciente = nullptr;
-    QPushButton* btnIrHistoria = nullptr;
-    QPushButton* btnIrDocumentosPac = nullptr;
-    TQuery* qryPacientes = nullptr;
-    DataGrid* dbgPacientes = nullptr;
-    QFrame* pnlFichaPaciente = nullptr;
-    QLabel* lblFichaTitulo = nullptr;
-    QLineEdit* edtHist = nullptr;
-    QLineEdit* edtDNI = nullptr;
-    QLineEdit* edtFNaci = nullptr;
-    QLineEdit* edtNombre = nullptr;
-    QComboBox* cmbSexo = nullptr;
-    QLineEdit* edtGrupoSang = nullptr;
-    QLineEdit* edtApp1 = nullptr;
-    QLineEdit* edtApp2 = nullptr;
-    QLineEdit* edtDireccion = nullptr;
-    QLineEdit* edtPoblacion = nullptr;
-    QLineEdit* edtCP = nullptr;
-    QLineEdit* edtProvincia = nullptr;
-    QLineEdit* edtTelefono = nullptr;
-    QLineEdit* edtMovil = nullptr;
-    QLineEdit* edtEmail = nullptr;
-    QLineEdit* edtPoliza = nullptr;
-    QCheckBox* chkLOPD = nullptr;
-    QPlainTextEdit* memAlergias = nullptr;
-    QPlainTextEdit* memObsPaciente = nullptr;
-    QFrame* pnlFotoMarco = nullptr;
-    QLabel* lblSinFoto = nullptr;
-    ImageView* imgFotoPaciente = nullptr;
-    QPushButton* btnGuardarPaciente = nullptr;
-
-    // Agenda tab.
-    QWidget* pnlAgendaTop = nullptr;
-    QLabel* lblFiltroCita = nullptr;
-    QLineEdit* edtBuscarCita = nullptr;
-    QPushButton* btnFiltrarCitas = nullptr;
-    QPushButton* btnMarcarVisto = nullptr;
-    TQuery* qryAgenda = nullptr;
-    DataGrid* dbgAgenda = nullptr;
-
-    // Documents tab.
-    QWidget* pnlDocsTop = nullptr;
-    QLabel* lblBuscarDoc = nullptr;
-    QLineEdit* edtBuscarDoc = nullptr;
-    QCheckBox* chkSoloPacienteActualDoc = nullptr;
-    QPushButton* btnFiltrarDocs = nullptr;
-    QPushButton* btnAdjuntarDoc = nullptr;
-    QPushButton* btnExportarDoc = nullptr;
-    TQuery* qryDocumentos = nullptr;
-    DataGrid* dbgDocumentos = nullptr;
-    QFrame* pnlVisorDoc = nullptr;
-    QLabel* lblInfoVisorDoc = nullptr;
-    ImageView* imgDocumento = nullptr;
-
-    // Billing tab.
-    QGroupBox* grpFacturas = nullptr;
-    TQuery* qryFacturas = nullptr;
-    DataGrid* dbgFacturas = nullptr;
-    TQuery* qryLineasFactura = nullptr;
-    DataGrid* dbgLineasFactura = nullptr;
-    QGroupBox* grpServicios = nullptr;
-    TQuery* qryServicios = nullptr;
-    DataGrid* dbgServicios = nullptr;
-
-    // Audit log tab.
-    QWidget* pnlAuditTop = nullptr;
-    QLabel* lblBuscarAudit = nullptr;
-    QLineEdit* edtBuscarAuditoria = nullptr;
-    QPushButton* btnFiltrarAuditoria = nullptr;
-    TQuery* qryAuditoria = nullptr;
-    DataGrid* dbgAuditoria = nullptr;
+    TabPacientes* tsPacientes = nullptr;
+    TabHistoria* tsHistoria = nullptr;
+    TabDocumentos* tsDocumentos = nullptr;
 
     // Status bar.
     QWidget* pnlStatusBar = nullptr;
@@ -284,13 +87,5 @@ private:
 
     QTimer* tmrInactividad = nullptr;
 
-    // State the tabs share: the current patient and visit, and whether the record panel
-    // holds a patient not saved yet.
-    qint32 FCurrentHistoria = 0;
-    QString FCurrentPacienteNombre;
-    qint32 FCurrentVisitaID = 0;
-    bool FIsNewPaciente = false;
-
-    std::map<QWidget*, TTabHooks> FTabHooks;
     bool FSelectingPageByCode = false;
 };

@@ -2,8 +2,9 @@
 
 #include "uFrmMain.h"
 
-#include "DataGrid.h"
 #include "MessageBoxes.h"
+#include "TabPacientes.h"
+#include "WorkstationContext.h"
 #include "uDMMain.h"
 #include "uFrmConfigDB.h"
 #include "uFrmLogin.h"
@@ -14,14 +15,6 @@
 #include <QScopeGuard>
 #include <QSignalBlocker>
 #include <QTimer>
-
-QString TfrmMain::DNIGetText(const QString& AValue) {
-    return MaskDNI(AValue, dmMain->PrivacyMode());
-}
-
-QString TfrmMain::PhoneGetText(const QString& AValue) {
-    return MaskPhone(AValue, dmMain->PrivacyMode());
-}
 
 void TfrmMain::UpdateStatusInfo() {
     const QString specialty = dmMain->CurrentDoctorSpecialty().isEmpty()
@@ -41,35 +34,30 @@ void TfrmMain::UpdateStatusInfo() {
     lblStatusLeft->adjustSize();
 }
 
-// Showing the session's mode is not the user switching it: no activity, nothing written.
+// Showing the session's mode is not the user switching it: no activity. The mode is set
+// again as it is, so that the tabs repaint their masked columns.
 void TfrmMain::ShowPrivacyMode() {
     const QSignalBlocker quiet(chkPrivacidad);
-    chkPrivacidad->setChecked(dmMain->PrivacyMode());
-    RepaintMaskedGrids();
+    chkPrivacidad->setChecked(FContext->PrivacyMode());
+    FContext->SetPrivacyMode(FContext->PrivacyMode());
 }
 
+// The masks are applied when a cell is painted, so the tabs' repaint is enough: no list runs
+// its statement again.
 void TfrmMain::chkPrivacidadClick() {
-    dmMain->TouchActivity();
-    dmMain->SetPrivacyMode(chkPrivacidad->isChecked());
-    RepaintMaskedGrids();
-}
-
-// The masks are applied when a cell is painted, so a repaint is enough: no list runs its
-// statement again. Every list grid is repainted; those without masked columns look the same.
-void TfrmMain::RepaintMaskedGrids() {
-    for (DataGrid* grid : findChildren<DataGrid*>())
-        grid->viewport()->update();
+    FContext->TouchActivity();
+    FContext->SetPrivacyMode(chkPrivacidad->isChecked());
 }
 
 void TfrmMain::btnConfigBDClick() {
-    dmMain->TouchActivity();
+    FContext->TouchActivity();
     TfrmConfigDB dialog(this);
     if (dialog.exec() != QDialog::Accepted)
         return;
     // Saving applied the configuration's privacy default and may have changed the minutes.
     ShowPrivacyMode();
     UpdateStatusInfo();
-    RunHook(tsPacientes, &TTabHooks::Refresh);
+    tsPacientes->Refresh();
 }
 
 // The audit row comes first, so the lock is recorded under the practitioner locked out.
@@ -84,7 +72,7 @@ void TfrmMain::btnBloquearSesionClick() {
     }
     UpdateStatusInfo();
     show();
-    dmMain->TouchActivity();
+    FContext->TouchActivity();
 }
 
 // A fresh dialog without an owner, as at start-up: the main window is hidden behind it.

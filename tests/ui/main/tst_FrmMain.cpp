@@ -7,6 +7,7 @@
 #include "MessageBoxes.h"
 #include "ModalAnswer.h"
 #include "Workstation.h"
+#include "WorkstationContext.h"
 #include "uFrmConfigDB.h"
 #include "uFrmLogin.h"
 #include "uFrmMain.h"
@@ -165,9 +166,9 @@ void tst_FrmMain::privacyToggleMasksWithoutQuery() {
     list.SetSQL(QStringLiteral("SELECT HISTORIA, APPNOM, DNI, TELEFONO, MOVIL FROM gm_pacientes"));
     grid->SetQuery(&list);
     list.Open();
-    grid->SetDisplayHandler(u"DNI", &TfrmMain::DNIGetText);
-    grid->SetDisplayHandler(u"TELEFONO", &TfrmMain::PhoneGetText);
-    grid->SetDisplayHandler(u"MOVIL", &TfrmMain::PhoneGetText);
+    grid->SetDisplayHandler(u"DNI", &WorkstationContext::DNIGetText);
+    grid->SetDisplayHandler(u"TELEFONO", &WorkstationContext::PhoneGetText);
+    grid->SetDisplayHandler(u"MOVIL", &WorkstationContext::PhoneGetText);
     frm.show();
 
     const auto cells = [grid] {

@@ -1,8 +1,8 @@
 // The Patients tab's record panel: the identity, address and contact fields in rows with
 // their captions above them, the photo frame beside the first rows, the alerts and remarks
-// memos, and the save button. Loading and saving it live in uFrmMainPacientes.cpp.
+// memos, and the save button. Loading and saving it live in TabPacientes.cpp.
 
-#include "uFrmMain.h"
+#include "TabPacientes.h"
 
 #include "AppFonts.h"
 #include "ImageView.h"
@@ -83,8 +83,8 @@ QLabel* MemoCaption(QWidget* AParent, const QString& AText, QPlainTextEdit* AMem
 
 } // namespace
 
-void TfrmMain::CreateFichaPaciente() {
-    pnlFichaPaciente = new QFrame(tsPacientes);
+void TabPacientes::CreateFichaPaciente() {
+    pnlFichaPaciente = new QFrame(this);
     pnlFichaPaciente->setObjectName(QStringLiteral("pnlFichaPaciente"));
     pnlFichaPaciente->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     pnlFichaPaciente->setFixedWidth(PanelWidth);
@@ -179,7 +179,7 @@ void TfrmMain::CreateFichaPaciente() {
 
 // The frame shows its caption "Sin Foto" until a picture is put in it; the picture fills the
 // frame, centred, with its proportions kept.
-void TfrmMain::CreateFotoPaciente(QWidget* AParent) {
+void TabPacientes::CreateFotoPaciente(QWidget* AParent) {
     pnlFotoMarco = new QFrame(AParent);
     pnlFotoMarco->setObjectName(QStringLiteral("pnlFotoMarco"));
     pnlFotoMarco->setFrameStyle(QFrame::Panel | QFrame::Sunken);

@@ -2,13 +2,14 @@
 // date, and the seen flag of the selected one. Appointments reach the table from elsewhere;
 // this tab changes nothing but that flag.
 
-#include "uFrmMain.h"
+#include "TabAgenda.h"
 
 #include "DataGrid.h"
 #include "ErrorGuard.h"
 #include "NothingSaved.h"
 #include "SuspendedRedraw.h"
 #include "TabLook.h"
+#include "WorkstationContext.h"
 #include "uDMMain.h"
 
 #include <QHBoxLayout>
@@ -38,11 +39,12 @@ QString ToggledSeenFlag(const QString& AVisto) {
 
 } // namespace
 
-void TfrmMain::CreateAgendaPage() {
+TabAgenda::TabAgenda(WorkstationContext& AContext, QWidget* AParent)
+    : WorkstationTab("tsAgenda", AContext, AParent) {
     qryAgenda = new TQuery(dmMain->FDConn, this);
     qryAgenda->setObjectName(QStringLiteral("qryAgenda"));
 
-    pnlAgendaTop = CreateTopBand(tsAgenda, "pnlAgendaTop");
+    pnlAgendaTop = CreateTopBand(this, "pnlAgendaTop");
     lblFiltroCita = CreateNamedLabel(pnlAgendaTop, "lblFiltroCita",
                                      QStringLiteral("Buscar Cita (Paciente / Fecha):"));
     edtBuscarCita = CreateNamedEdit(pnlAgendaTop, "edtBuscarCita");
@@ -59,20 +61,19 @@ void TfrmMain::CreateAgendaPage() {
     band->addWidget(btnMarcarVisto);
     band->addStretch(1);
 
-    dbgAgenda = CreateListGrid(tsAgenda, "dbgAgenda", qryAgenda);
+    dbgAgenda = CreateListGrid(this, "dbgAgenda", qryAgenda);
 
-    auto* page = new QVBoxLayout(tsAgenda);
+    auto* page = new QVBoxLayout(this);
     page->setContentsMargins(0, 0, 0, 0);
     page->setSpacing(0);
     page->addWidget(pnlAgendaTop);
     page->addWidget(dbgAgenda, 1);
 
-    connectGuarded(btnFiltrarCitas, &QPushButton::clicked, this, &TfrmMain::btnFiltrarCitasClick);
-    connectGuarded(btnMarcarVisto, &QPushButton::clicked, this, &TfrmMain::btnMarcarVistoClick);
-    SetTabHooks(tsAgenda, {.Entered = [this] { LoadAgenda(); }, .Refresh = {}});
+    connectGuarded(btnFiltrarCitas, &QPushButton::clicked, this, &TabAgenda::btnFiltrarCitasClick);
+    connectGuarded(btnMarcarVisto, &QPushButton::clicked, this, &TabAgenda::btnMarcarVistoClick);
 }
 
-void TfrmMain::LoadAgenda() {
+void TabAgenda::LoadAgenda() {
     if (!dmMain->FDConn.IsConnected())
         return;
     const QString search = TrimControl(edtBuscarCita->text());
@@ -83,19 +84,19 @@ void TfrmMain::LoadAgenda() {
                             QLatin1Char('%') + search + QLatin1Char('%'));
     qryAgenda->Open();
     // The grid drops its display handlers with every new result.
-    dbgAgenda->SetDisplayHandler(u"TELEFONO", &TfrmMain::PhoneGetText);
+    dbgAgenda->SetDisplayHandler(u"TELEFONO", &WorkstationContext::PhoneGetText);
 }
 
-void TfrmMain::btnFiltrarCitasClick() {
-    dmMain->TouchActivity();
+void TabAgenda::btnFiltrarCitasClick() {
+    Context().TouchActivity();
     LoadAgenda();
 }
 
 // The toggled appointment is not selected again: the reload makes the first row current.
 // An appointment removed meanwhile by another workstation matches no row; the list then
 // shows it is gone and the user is told that nothing changed.
-void TfrmMain::btnMarcarVistoClick() {
-    dmMain->TouchActivity();
+void TabAgenda::btnMarcarVistoClick() {
+    Context().TouchActivity();
     const std::optional<TField> id = dbgAgenda->CurrentField(u"ID");
     if (!id)
         return;

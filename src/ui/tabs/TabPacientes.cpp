@@ -1,8 +1,8 @@
 // The Patients tab: the patient search and list, the record of the current patient, new
 // patients and the record's save with its audit row. The record panel's layout is in
-// uFrmMainPacientesFicha.cpp.
+// TabPacientesFicha.cpp.
 
-#include "uFrmMain.h"
+#include "TabPacientes.h"
 
 #include "AppFonts.h"
 #include "BusyCursor.h"
@@ -15,6 +15,7 @@
 #include "NothingSaved.h"
 #include "SuspendedRedraw.h"
 #include "TabLook.h"
+#include "WorkstationContext.h"
 #include "uDMMain.h"
 #include "uSecurityCrypto.h"
 
@@ -90,11 +91,12 @@ QString Trimmed(const QLineEdit* AEdit) {
 
 } // namespace
 
-void TfrmMain::CreatePacientesPage() {
+TabPacientes::TabPacientes(WorkstationContext& AContext, QWidget* AParent)
+    : WorkstationTab("tsPacientes", AContext, AParent) {
     CreatePacientesTopBar();
 
     qryPacientes = new TQuery(dmMain->FDConn, this);
-    dbgPacientes = CreateListGrid(tsPacientes, "dbgPacientes", qryPacientes);
+    dbgPacientes = CreateListGrid(this, "dbgPacientes", qryPacientes);
 
     CreateFichaPaciente();
 
@@ -103,38 +105,38 @@ void TfrmMain::CreatePacientesPage() {
     body->setSpacing(0);
     body->addWidget(dbgPacientes, 1);
     body->addWidget(pnlFichaPaciente);
-    auto* layout = new QVBoxLayout(tsPacientes);
+    auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     layout->addWidget(pnlPacientesTop);
     layout->addLayout(body, 1);
 
-    connectGuarded(dbgPacientes, &DataGrid::RowChanged, this, &TfrmMain::qryPacientesAfterScroll);
+    connectGuarded(dbgPacientes, &DataGrid::RowChanged, this,
+                   &TabPacientes::qryPacientesAfterScroll);
     connectGuarded(btnBuscarPaciente, &QPushButton::clicked, this,
-                   &TfrmMain::btnBuscarPacienteClick);
-    connectGuarded(btnNuevoPaciente, &QPushButton::clicked, this, &TfrmMain::btnNuevoPacienteClick);
+                   &TabPacientes::btnBuscarPacienteClick);
+    connectGuarded(btnNuevoPaciente, &QPushButton::clicked, this,
+                   &TabPacientes::btnNuevoPacienteClick);
     connectGuarded(btnGuardarPaciente, &QPushButton::clicked, this,
-                   &TfrmMain::btnGuardarPacienteClick);
+                   &TabPacientes::btnGuardarPacienteClick);
     edtBuscarPaciente->installEventFilter(new EnterKeyFilter(edtBuscarPaciente, [this](int AKey) {
         bool consumed = false;
         ErrorGuard::run(this, [&] { consumed = edtBuscarPacienteKeyDown(AKey); });
         return consumed;
     }));
-
-    // Returning to the tab keeps the list, its current row and the panel, unsaved edits
-    // included; only a list never opened is loaded.
-    SetTabHooks(tsPacientes, {.Entered =
-                                  [this] {
-                                      if (!qryPacientes->Active())
-                                          LoadPacientes();
-                                  },
-                              .Refresh = [this] { LoadPacientes(); }});
+    // Opening the current patient's history or documents is the window's to do: it selects
+    // that tab and has it load the patient.
+    connect(btnIrHistoria, &QPushButton::clicked, this, &TabPacientes::HistoryRequested);
+    connect(btnIrDocumentosPac, &QPushButton::clicked, this, &TabPacientes::DocumentsRequested);
 }
 
-// btnIrHistoria and btnIrDocumentosPac open the current patient in the history and documents
-// tabs: their handlers belong to those tabs and are connected once every page exists.
-void TfrmMain::CreatePacientesTopBar() {
-    pnlPacientesTop = CreateTopBand(tsPacientes, "pnlPacientesTop");
+void TabPacientes::Entered() {
+    if (!qryPacientes->Active())
+        LoadPacientes();
+}
+
+void TabPacientes::CreatePacientesTopBar() {
+    pnlPacientesTop = CreateTopBand(this, "pnlPacientesTop");
     lblBuscarPac = CreateNamedLabel(pnlPacientesTop, "lblBuscarPac",
                                     QStringLiteral("Buscar (Historia, Nombre, DNI):"));
     edtBuscarPaciente = CreateNamedEdit(pnlPacientesTop, "edtBuscarPaciente");
@@ -158,21 +160,21 @@ void TfrmMain::CreatePacientesTopBar() {
     layout->addStretch(1);
 }
 
-bool TfrmMain::edtBuscarPacienteKeyDown(int AKey) {
+bool TabPacientes::edtBuscarPacienteKeyDown(int AKey) {
     if (AKey != Qt::Key_Return && AKey != Qt::Key_Enter)
         return false;
     btnBuscarPacienteClick();
     return true;
 }
 
-void TfrmMain::btnBuscarPacienteClick() {
-    dmMain->TouchActivity();
+void TabPacientes::btnBuscarPacienteClick() {
+    Context().TouchActivity();
     LoadPacientes();
 }
 
 // The typed text is bound, never pasted into the statement; "%" and "_" act as wildcards, as
 // on the other workstations.
-void TfrmMain::LoadPacientes() {
+void TabPacientes::LoadPacientes() {
     if (!dmMain->FDConn.IsConnected())
         return;
     const BusyCursor busy;
@@ -191,9 +193,9 @@ void TfrmMain::LoadPacientes() {
                                     u'%' + search + u'%');
         }
         qryPacientes->Open();
-        dbgPacientes->SetDisplayHandler(u"DNI", &TfrmMain::DNIGetText);
-        dbgPacientes->SetDisplayHandler(u"TELEFONO", &TfrmMain::PhoneGetText);
-        dbgPacientes->SetDisplayHandler(u"MOVIL", &TfrmMain::PhoneGetText);
+        dbgPacientes->SetDisplayHandler(u"DNI", &WorkstationContext::DNIGetText);
+        dbgPacientes->SetDisplayHandler(u"TELEFONO", &WorkstationContext::PhoneGetText);
+        dbgPacientes->SetDisplayHandler(u"MOVIL", &WorkstationContext::PhoneGetText);
     }
     if (dbgPacientes->CurrentRow() >= 0)
         qryPacientesAfterScroll();
@@ -201,24 +203,20 @@ void TfrmMain::LoadPacientes() {
 
 // A patient being typed in as new is dropped without a question when another row becomes
 // current.
-void TfrmMain::qryPacientesAfterScroll() {
+void TabPacientes::qryPacientesAfterScroll() {
     const std::optional<TField> historia = dbgPacientes->CurrentField(u"HISTORIA");
     if (!historia)
         return;
     FIsNewPaciente = false;
-    FCurrentHistoria = historia->AsInteger();
     const std::optional<TField> appNom = dbgPacientes->CurrentField(u"APPNOM");
-    FCurrentPacienteNombre = appNom ? TrimControl(appNom->AsString()) : QString();
-    if (lblPacienteActivoHist)
-        lblPacienteActivoHist->setText(
-            QStringLiteral("Paciente Activo: [%1] %2")
-                .arg(QString::number(FCurrentHistoria), FCurrentPacienteNombre));
-    LoadFichaPaciente(FCurrentHistoria);
+    Context().SetCurrentPatient(historia->AsInteger(),
+                                appNom ? TrimControl(appNom->AsString()) : QString());
+    LoadFichaPaciente(Context().CurrentHistoria());
 }
 
 // The panel always shows stored values, unmasked whatever the privacy mode. The photograph
 // comes last: a damaged one raises only once the text of the record is on screen.
-void TfrmMain::LoadFichaPaciente(qint32 AHistoria) {
+void TabPacientes::LoadFichaPaciente(qint32 AHistoria) {
     TQuery query(dmMain->FDConn);
     query.SetSQL(FichaSql);
     query.ParamByName(QStringLiteral("h")).SetInteger(AHistoria);
@@ -259,7 +257,7 @@ void TfrmMain::LoadFichaPaciente(qint32 AHistoria) {
 }
 
 // Only JPEG and bitmap photographs are shown; anything else leaves the frame's "Sin Foto".
-void TfrmMain::ShowFotoPaciente(const QByteArray& AFoto) {
+void TabPacientes::ShowFotoPaciente(const QByteArray& AFoto) {
     const auto caption =
         qScopeGuard([this] { lblSinFoto->setVisible(imgFotoPaciente->isEmpty()); });
     imgFotoPaciente->clear();
@@ -269,8 +267,8 @@ void TfrmMain::ShowFotoPaciente(const QByteArray& AFoto) {
 
 // Nothing is written or reserved yet: the number shown is only a proposal, and the save's
 // INSERT is what claims it.
-void TfrmMain::btnNuevoPacienteClick() {
-    dmMain->TouchActivity();
+void TabPacientes::btnNuevoPacienteClick() {
+    Context().TouchActivity();
     FIsNewPaciente = true;
     edtHist->setText(QString::number(
         dmMain->GetNextId(QStringLiteral("gm_pacientes"), QStringLiteral("HISTORIA"))));
@@ -295,8 +293,8 @@ void TfrmMain::btnNuevoPacienteClick() {
 
 // The date of birth, the blood group and the photograph are shown, not stored, by this
 // panel: neither statement writes them.
-void TfrmMain::btnGuardarPacienteClick() {
-    dmMain->TouchActivity();
+void TabPacientes::btnGuardarPacienteClick() {
+    Context().TouchActivity();
     const QString nombre = Trimmed(edtNombre);
     if (nombre.isEmpty()) {
         MessageBoxes::warning(this, QStringLiteral("El nombre del paciente es obligatorio."));
@@ -320,7 +318,7 @@ void TfrmMain::btnGuardarPacienteClick() {
     }
 
     FIsNewPaciente = false;
-    FCurrentHistoria = historia;
+    Context().SetCurrentHistoria(historia);
     dmMain->RegistrarAuditoria(
         7, QStringLiteral("HIST=%1 PACIENTE=%2").arg(QString::number(historia), appNom));
     MessageBoxes::information(
@@ -328,8 +326,8 @@ void TfrmMain::btnGuardarPacienteClick() {
     LoadPacientes();
 }
 
-void TfrmMain::BindPaciente(TQuery& AQuery, qint32 AHistoria, const QString& AApellidos,
-                            const QString& AAppNom) {
+void TabPacientes::BindPaciente(TQuery& AQuery, qint32 AHistoria, const QString& AApellidos,
+                                const QString& AAppNom) {
     const auto bindText = [&AQuery](const char* AName, const QString& AValue) {
         TdmMain::SetParamString(AQuery.ParamByName(QLatin1String(AName)), AValue);
     };

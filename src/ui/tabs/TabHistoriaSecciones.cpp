@@ -1,7 +1,7 @@
 // The clinical history tab's structured sections: the list of section kinds, the sections of
 // the current visit and the section editor.
 
-#include "uFrmMain.h"
+#include "TabHistoria.h"
 
 #include "AppFonts.h"
 #include "DataGrid.h"
@@ -10,6 +10,7 @@
 #include "NothingSaved.h"
 #include "SuspendedRedraw.h"
 #include "TextRules.h"
+#include "WorkstationContext.h"
 #include "uDMMain.h"
 #include "uSecurityCrypto.h"
 
@@ -62,11 +63,11 @@ void NuevoResultado(qint32 AVisita, qint32 AMedico, qint32 AParrafo, const QStri
 
 } // namespace
 
-void TfrmMain::CreateResultadosPanel() {
+void TabHistoria::CreateResultadosPanel() {
     grpResultadosSeccion = new QGroupBox(
         QStringLiteral(
             " Secciones Estructuradas de Historia Clínica (gm_resultados / gm_parrafos) "),
-        tsHistoria);
+        this);
     grpResultadosSeccion->setObjectName(QStringLiteral("grpResultadosSeccion"));
     grpResultadosSeccion->setFont(AppFonts::windowFont(13, true));
 
@@ -111,7 +112,7 @@ void TfrmMain::CreateResultadosPanel() {
     group->addWidget(pnlResultadoEditor, 1);
 }
 
-void TfrmMain::LoadParrafos() {
+void TabHistoria::LoadParrafos() {
     cmbParrafoSeccion->clear();
     if (!dmMain->FDConn.IsConnected())
         return;
@@ -132,7 +133,7 @@ void TfrmMain::LoadParrafos() {
 }
 
 // Runs only while a visit list is open, so the connection was open a moment ago.
-void TfrmMain::LoadResultados(qint32 AVisita) {
+void TabHistoria::LoadResultados(qint32 AVisita) {
     {
         const SuspendedRedraw redraw(dbgResultados);
         qryResultados->Close();
@@ -146,7 +147,7 @@ void TfrmMain::LoadResultados(qint32 AVisita) {
 }
 
 // A section whose kind is not in the list (no usable name) leaves the list where it was.
-void TfrmMain::qryResultadosAfterScroll() {
+void TabHistoria::qryResultadosAfterScroll() {
     const std::optional<TField> id = dbgResultados->CurrentField(u"ID");
     const std::optional<TField> parrafo = dbgResultados->CurrentField(u"PARRAFO");
     if (!id || !parrafo)
@@ -166,8 +167,8 @@ void TfrmMain::qryResultadosAfterScroll() {
 
 // The grid's current row is updated only when it is of the chosen kind; any other case adds
 // a section, even when the visit has one of that kind in another row.
-void TfrmMain::btnGuardarResultadoClick() {
-    dmMain->TouchActivity();
+void TabHistoria::btnGuardarResultadoClick() {
+    Context().TouchActivity();
     if (FCurrentVisitaID <= 0 || cmbParrafoSeccion->currentIndex() < 0) {
         MessageBoxes::warning(
             this, QStringLiteral("Seleccione una visita activa y una sección clínica."));
@@ -187,7 +188,7 @@ void TfrmMain::btnGuardarResultadoClick() {
     }
     dmMain->RegistrarAuditoria(AccionSeccion,
                                QStringLiteral("HIST=%1 VISITA=%2 SECCION=%3 GUARDADA")
-                                   .arg(FCurrentHistoria)
+                                   .arg(Context().CurrentHistoria())
                                    .arg(FCurrentVisitaID)
                                    .arg(seccion));
     LoadResultados(FCurrentVisitaID);

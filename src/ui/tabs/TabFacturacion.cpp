@@ -2,13 +2,14 @@
 // current invoice, and the catalogue of services and prices per insurer. Read only: no
 // search, no buttons, nothing written.
 
-#include "uFrmMain.h"
+#include "TabFacturacion.h"
 
 #include "AppFonts.h"
 #include "DataGrid.h"
 #include "ErrorGuard.h"
 #include "SuspendedRedraw.h"
 #include "TabLook.h"
+#include "WorkstationContext.h"
 #include "uDMMain.h"
 
 #include <QGroupBox>
@@ -45,7 +46,8 @@ QGroupBox* CreateGroup(QWidget* AParent, const char* AName, const QString& ACapt
 
 } // namespace
 
-void TfrmMain::CreateFacturacionPage() {
+TabFacturacion::TabFacturacion(WorkstationContext& AContext, QWidget* AParent)
+    : WorkstationTab("tsFacturacion", AContext, AParent) {
     qryFacturas = new TQuery(dmMain->FDConn, this);
     qryFacturas->setObjectName(QStringLiteral("qryFacturas"));
     qryLineasFactura = new TQuery(dmMain->FDConn, this);
@@ -54,7 +56,7 @@ void TfrmMain::CreateFacturacionPage() {
     qryServicios->setObjectName(QStringLiteral("qryServicios"));
 
     grpFacturas = CreateGroup(
-        tsFacturacion, "grpFacturas",
+        this, "grpFacturas",
         QStringLiteral(" Cabeceras y Líneas de Facturación Médica (gm_fracab / gm_fralin) "));
     grpFacturas->setFixedHeight(FacturasHeight);
     dbgFacturas = CreateListGrid(grpFacturas, "dbgFacturas", qryFacturas);
@@ -64,25 +66,25 @@ void TfrmMain::CreateFacturacionPage() {
     invoices->addWidget(dbgFacturas);
     invoices->addWidget(dbgLineasFactura, 1);
 
-    grpServicios = CreateGroup(tsFacturacion, "grpServicios",
+    grpServicios = CreateGroup(this, "grpServicios",
                                QStringLiteral(" Catálogo de Servicios Médicos y Tarifas por "
                                               "Aseguradora (gm_vw_sercia) "));
     dbgServicios = CreateListGrid(grpServicios, "dbgServicios", qryServicios);
     auto* services = new QVBoxLayout(grpServicios);
     services->addWidget(dbgServicios);
 
-    auto* page = new QVBoxLayout(tsFacturacion);
+    auto* page = new QVBoxLayout(this);
     page->setContentsMargins(6, 6, 6, 6);
     page->addWidget(grpFacturas);
     page->addWidget(grpServicios, 1);
 
-    connectGuarded(dbgFacturas, &DataGrid::RowChanged, this, &TfrmMain::qryFacturasAfterScroll);
-    SetTabHooks(tsFacturacion, {.Entered = [this] { LoadFacturacion(); }, .Refresh = {}});
+    connectGuarded(dbgFacturas, &DataGrid::RowChanged, this,
+                   &TabFacturacion::qryFacturasAfterScroll);
 }
 
 // The invoices come first: when the catalogue cannot be read, the invoices and the lines of
 // the first one stay on screen and only the catalogue grid is left empty.
-void TfrmMain::LoadFacturacion() {
+void TabFacturacion::LoadFacturacion() {
     if (!dmMain->FDConn.IsConnected())
         return;
     {
@@ -97,7 +99,7 @@ void TfrmMain::LoadFacturacion() {
 }
 
 // An empty invoice list never gets here, so the lines keep what they showed.
-void TfrmMain::qryFacturasAfterScroll() {
+void TabFacturacion::qryFacturasAfterScroll() {
     const std::optional<TField> id = dbgFacturas->CurrentField(u"ID");
     if (!id)
         return;

@@ -2,7 +2,7 @@
 // memory, a file attached to the current patient, and a document exported to a file that the
 // desktop then opens. Attaching and exporting are audited; listing and viewing are not.
 
-#include "uFrmMain.h"
+#include "TabDocumentos.h"
 
 #include "AppFonts.h"
 #include "DataGrid.h"
@@ -16,6 +16,7 @@
 #include "SuspendedRedraw.h"
 #include "TabLook.h"
 #include "TextPrompt.h"
+#include "WorkstationContext.h"
 #include "uDMMain.h"
 
 #include <QCheckBox>
@@ -25,7 +26,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTabWidget>
 #include <QVBoxLayout>
 
 #include <utility>
@@ -69,12 +69,13 @@ QByteArrayView DocumentBytes(const TQuery& AQuery) {
 
 } // namespace
 
-void TfrmMain::CreateDocumentosPage() {
+TabDocumentos::TabDocumentos(WorkstationContext& AContext, QWidget* AParent)
+    : WorkstationTab("tsDocumentos", AContext, AParent) {
     qryDocumentos = new TQuery(dmMain->FDConn, this);
     qryDocumentos->setObjectName(QStringLiteral("qryDocumentos"));
     CreateDocumentosTopBand();
 
-    dbgDocumentos = CreateListGrid(tsDocumentos, "dbgDocumentos", qryDocumentos);
+    dbgDocumentos = CreateListGrid(this, "dbgDocumentos", qryDocumentos);
     dbgDocumentos->setFixedWidth(DocumentosGridWidth);
     CreateVisorDoc();
 
@@ -82,23 +83,26 @@ void TfrmMain::CreateDocumentosPage() {
     body->setSpacing(0);
     body->addWidget(dbgDocumentos);
     body->addWidget(pnlVisorDoc, 1);
-    auto* page = new QVBoxLayout(tsDocumentos);
+    auto* page = new QVBoxLayout(this);
     page->setContentsMargins(0, 0, 0, 0);
     page->setSpacing(0);
     page->addWidget(pnlDocsTop);
     page->addLayout(body, 1);
 
-    connectGuarded(dbgDocumentos, &DataGrid::RowChanged, this, &TfrmMain::qryDocumentosAfterScroll);
+    connectGuarded(dbgDocumentos, &DataGrid::RowChanged, this,
+                   &TabDocumentos::qryDocumentosAfterScroll);
     connectGuarded(chkSoloPacienteActualDoc, &QCheckBox::clicked, this,
-                   &TfrmMain::chkSoloPacienteActualDocClick);
-    connectGuarded(btnFiltrarDocs, &QPushButton::clicked, this, &TfrmMain::btnFiltrarDocsClick);
-    connectGuarded(btnAdjuntarDoc, &QPushButton::clicked, this, &TfrmMain::btnAdjuntarDocClick);
-    connectGuarded(btnExportarDoc, &QPushButton::clicked, this, &TfrmMain::btnExportarDocClick);
-    SetTabHooks(tsDocumentos, {.Entered = [this] { LoadDocumentos(); }, .Refresh = {}});
+                   &TabDocumentos::chkSoloPacienteActualDocClick);
+    connectGuarded(btnFiltrarDocs, &QPushButton::clicked, this,
+                   &TabDocumentos::btnFiltrarDocsClick);
+    connectGuarded(btnAdjuntarDoc, &QPushButton::clicked, this,
+                   &TabDocumentos::btnAdjuntarDocClick);
+    connectGuarded(btnExportarDoc, &QPushButton::clicked, this,
+                   &TabDocumentos::btnExportarDocClick);
 }
 
-void TfrmMain::CreateDocumentosTopBand() {
-    pnlDocsTop = CreateTopBand(tsDocumentos, "pnlDocsTop");
+void TabDocumentos::CreateDocumentosTopBand() {
+    pnlDocsTop = CreateTopBand(this, "pnlDocsTop");
     lblBuscarDoc =
         CreateNamedLabel(pnlDocsTop, "lblBuscarDoc", QStringLiteral("Buscar Documento / Hist.:"));
     edtBuscarDoc = CreateNamedEdit(pnlDocsTop, "edtBuscarDoc");
@@ -123,8 +127,8 @@ void TfrmMain::CreateDocumentosTopBand() {
     band->addStretch(1);
 }
 
-void TfrmMain::CreateVisorDoc() {
-    pnlVisorDoc = new QFrame(tsDocumentos);
+void TabDocumentos::CreateVisorDoc() {
+    pnlVisorDoc = new QFrame(this);
     pnlVisorDoc->setObjectName(QStringLiteral("pnlVisorDoc"));
     pnlVisorDoc->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     pnlVisorDoc->setAutoFillBackground(true);
@@ -152,16 +156,17 @@ void TfrmMain::CreateVisorDoc() {
     visor->addWidget(imgDocumento, 1);
 }
 
-void TfrmMain::LoadDocumentos() {
+void TabDocumentos::LoadDocumentos() {
     if (!dmMain->FDConn.IsConnected())
         return;
     const QString search = TrimControl(edtBuscarDoc->text());
+    const qint32 historia = Context().CurrentHistoria();
     {
         const SuspendedRedraw redraw(dbgDocumentos);
         qryDocumentos->SetSQL(DocumentosSql);
-        const bool onlyCurrent = chkSoloPacienteActualDoc->isChecked() && FCurrentHistoria > 0;
+        const bool onlyCurrent = chkSoloPacienteActualDoc->isChecked() && historia > 0;
         qryDocumentos->ParamByName(QStringLiteral("solo_pac")).SetInteger(onlyCurrent ? 1 : 0);
-        qryDocumentos->ParamByName(QStringLiteral("hist")).SetInteger(FCurrentHistoria);
+        qryDocumentos->ParamByName(QStringLiteral("hist")).SetInteger(historia);
         TdmMain::SetParamString(qryDocumentos->ParamByName(QStringLiteral("f")), search);
         TdmMain::SetParamString(qryDocumentos->ParamByName(QStringLiteral("lf")),
                                 QLatin1Char('%') + search + QLatin1Char('%'));
@@ -174,7 +179,7 @@ void TfrmMain::LoadDocumentos() {
 }
 
 // A document without content leaves the viewer as it was.
-void TfrmMain::qryDocumentosAfterScroll() {
+void TabDocumentos::qryDocumentosAfterScroll() {
     const std::optional<TField> id = dbgDocumentos->CurrentField(u"ID");
     if (!id)
         return;
@@ -194,28 +199,28 @@ void TfrmMain::qryDocumentosAfterScroll() {
                  TrimControl(preview.FieldByName(QStringLiteral("ARCHIVO")).AsString()), info));
 }
 
-void TfrmMain::chkSoloPacienteActualDocClick() {
-    dmMain->TouchActivity();
+void TabDocumentos::chkSoloPacienteActualDocClick() {
+    Context().TouchActivity();
     LoadDocumentos();
 }
 
-void TfrmMain::btnFiltrarDocsClick() {
-    dmMain->TouchActivity();
+void TabDocumentos::btnFiltrarDocsClick() {
+    Context().TouchActivity();
     LoadDocumentos();
 }
 
-// Opens this tab on the current patient's documents. Switching by code is not the user's
-// choice of tab, so the tab's own loading does not run as well.
-void TfrmMain::btnIrDocumentosPacClick() {
-    dmMain->TouchActivity();
+// The window has selected this tab by code, which is not the user's choice of tab: the list
+// runs here, once.
+void TabDocumentos::btnIrDocumentosPacClick() {
+    Context().TouchActivity();
     chkSoloPacienteActualDoc->setChecked(true);
-    SelectPageByCode(tsDocumentos);
     LoadDocumentos();
 }
 
-void TfrmMain::btnAdjuntarDocClick() {
-    dmMain->TouchActivity();
-    if (FCurrentHistoria <= 0) {
+void TabDocumentos::btnAdjuntarDocClick() {
+    Context().TouchActivity();
+    const qint32 historia = Context().CurrentHistoria();
+    if (historia <= 0) {
         MessageBoxes::warning(
             this,
             QStringLiteral("Seleccione un paciente antes de adjuntar documentación clínica."));
@@ -230,21 +235,20 @@ void TfrmMain::btnAdjuntarDocClick() {
     const QString description =
         TextPrompt::getText(
             this, QStringLiteral("Adjuntar Documento Médico (RGPD)"),
-            QStringLiteral("Descripción del documento para la Historia #%1:").arg(FCurrentHistoria),
+            QStringLiteral("Descripción del documento para la Historia #%1:").arg(historia),
             fileName)
             .value_or(fileName);
-    InsertDocumento(path, fileName, description);
-    dmMain->RegistrarAuditoria(29,
-                               QStringLiteral("HIST=%1 ARCH=%2 DES=%3")
-                                   .arg(QString::number(FCurrentHistoria), fileName, description));
+    InsertDocumento(historia, path, fileName, description);
+    dmMain->RegistrarAuditoria(29, QStringLiteral("HIST=%1 ARCH=%2 DES=%3")
+                                       .arg(QString::number(historia), fileName, description));
     LoadDocumentos();
 }
 
 // The file's bytes live only for the insert, so the reload that previews the new document
 // never holds them as well. The file is read before a key is taken: a file that cannot be
 // read costs no statement.
-void TfrmMain::InsertDocumento(const QString& APath, const QString& AFileName,
-                               const QString& ADescription) {
+void TabDocumentos::InsertDocumento(qint32 AHistoria, const QString& APath,
+                                    const QString& AFileName, const QString& ADescription) {
     QByteArray content = ReadDocumentFile(APath);
     const qint32 id = dmMain->GetNextId(QStringLiteral("gd_documentos"), QStringLiteral("ID"));
     TQuery insert(dmMain->FDConn);
@@ -253,14 +257,14 @@ void TfrmMain::InsertDocumento(const QString& APath, const QString& AFileName,
     insert.ParamByName(QStringLiteral("doc")).SetBlob(std::exchange(content, {}));
     TdmMain::SetParamString(insert.ParamByName(QStringLiteral("arch")), AFileName);
     TdmMain::SetParamString(insert.ParamByName(QStringLiteral("desc")), ADescription);
-    insert.ParamByName(QStringLiteral("hist")).SetInteger(FCurrentHistoria);
+    insert.ParamByName(QStringLiteral("hist")).SetInteger(AHistoria);
     insert.ExecSQL();
 }
 
 // The file is replaced only once the whole document has been written beside it, so a failed
 // export leaves the previous file as it was, writes no audit row and opens nothing.
-void TfrmMain::btnExportarDocClick() {
-    dmMain->TouchActivity();
+void TabDocumentos::btnExportarDocClick() {
+    Context().TouchActivity();
     const std::optional<TField> id = dbgDocumentos->CurrentField(u"ID");
     if (!id)
         return;

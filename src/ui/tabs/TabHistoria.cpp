@@ -1,7 +1,7 @@
 // The clinical history tab: the page, the visit list and the visit editor. The section kinds
-// and the sections of the current visit are in uFrmMainSecciones.cpp.
+// and the sections of the current visit are in TabHistoriaSecciones.cpp.
 
-#include "uFrmMain.h"
+#include "TabHistoria.h"
 
 #include "AppFonts.h"
 #include "DataGrid.h"
@@ -11,6 +11,7 @@
 #include "NothingSaved.h"
 #include "SuspendedRedraw.h"
 #include "TextRules.h"
+#include "WorkstationContext.h"
 #include "uDMMain.h"
 #include "uSecurityCrypto.h"
 
@@ -91,7 +92,8 @@ qint64 GuardarVisita(qint32 AId, const QString& AMotivo, const QString& AObs) {
 
 } // namespace
 
-void TfrmMain::CreateHistoriaPage() {
+TabHistoria::TabHistoria(WorkstationContext& AContext, QWidget* AParent)
+    : WorkstationTab("tsHistoria", AContext, AParent) {
     qryVisitas = new TQuery(dmMain->FDConn, this);
     qryResultados = new TQuery(dmMain->FDConn, this);
     CreateHistoriaTopBar();
@@ -105,7 +107,7 @@ void TfrmMain::CreateHistoriaPage() {
     // narrower than designed takes width from the visits, so that neither side overlaps.
     body->addWidget(pnlVisitasLeft, 10);
     body->addWidget(grpResultadosSeccion, 1);
-    auto* page = new QVBoxLayout(tsHistoria);
+    auto* page = new QVBoxLayout(this);
     page->setContentsMargins(0, 0, 0, 0);
     page->setSpacing(0);
     page->addWidget(pnlHistTop);
@@ -114,21 +116,23 @@ void TfrmMain::CreateHistoriaPage() {
     // Only the user's click re-runs the list: the history button checks the box by code and
     // runs the list itself.
     connectGuarded(chkSoloPacienteActualVis, &QCheckBox::clicked, this,
-                   &TfrmMain::chkSoloPacienteActualVisClick);
+                   &TabHistoria::chkSoloPacienteActualVisClick);
     connectGuarded(btnFiltrarVisitas, &QPushButton::clicked, this,
-                   &TfrmMain::btnFiltrarVisitasClick);
-    connectGuarded(btnNuevaVisita, &QPushButton::clicked, this, &TfrmMain::btnNuevaVisitaClick);
-    connectGuarded(btnGuardarVisita, &QPushButton::clicked, this, &TfrmMain::btnGuardarVisitaClick);
+                   &TabHistoria::btnFiltrarVisitasClick);
+    connectGuarded(btnNuevaVisita, &QPushButton::clicked, this, &TabHistoria::btnNuevaVisitaClick);
+    connectGuarded(btnGuardarVisita, &QPushButton::clicked, this,
+                   &TabHistoria::btnGuardarVisitaClick);
     connectGuarded(btnGuardarResultado, &QPushButton::clicked, this,
-                   &TfrmMain::btnGuardarResultadoClick);
-    connectGuarded(dbgVisitas, &DataGrid::RowChanged, this, &TfrmMain::qryVisitasAfterScroll);
-    connectGuarded(dbgResultados, &DataGrid::RowChanged, this, &TfrmMain::qryResultadosAfterScroll);
-    SetTabHooks(tsHistoria,
-                {.Entered = [this] { LoadVisitas(); }, .Refresh = [this] { LoadParrafos(); }});
+                   &TabHistoria::btnGuardarResultadoClick);
+    connectGuarded(dbgVisitas, &DataGrid::RowChanged, this, &TabHistoria::qryVisitasAfterScroll);
+    connectGuarded(dbgResultados, &DataGrid::RowChanged, this,
+                   &TabHistoria::qryResultadosAfterScroll);
+    connect(&Context(), &WorkstationContext::CurrentPatientChanged, this,
+            &TabHistoria::ShowPacienteActivo);
 }
 
-void TfrmMain::CreateHistoriaTopBar() {
-    pnlHistTop = new QWidget(tsHistoria);
+void TabHistoria::CreateHistoriaTopBar() {
+    pnlHistTop = new QWidget(this);
     pnlHistTop->setObjectName(QStringLiteral("pnlHistTop"));
     pnlHistTop->setFixedHeight(48);
     pnlHistTop->setAutoFillBackground(true);
@@ -168,8 +172,14 @@ void TfrmMain::CreateHistoriaTopBar() {
     bar->addStretch(0);
 }
 
-void TfrmMain::CreateVisitasPanel() {
-    pnlVisitasLeft = new QWidget(tsHistoria);
+// Follows every patient row that becomes current in the Patients tab, from the first one on.
+void TabHistoria::ShowPacienteActivo(qint32 AHistoria, const QString& ANombre) {
+    lblPacienteActivoHist->setText(
+        QStringLiteral("Paciente Activo: [%1] %2").arg(QString::number(AHistoria), ANombre));
+}
+
+void TabHistoria::CreateVisitasPanel() {
+    pnlVisitasLeft = new QWidget(this);
     pnlVisitasLeft->setObjectName(QStringLiteral("pnlVisitasLeft"));
     pnlVisitasLeft->setMinimumWidth(380);
     pnlVisitasLeft->setMaximumWidth(590);
@@ -209,22 +219,23 @@ void TfrmMain::CreateVisitasPanel() {
     column->addWidget(grpDetalleVisita, 1);
 }
 
-qint32 TfrmMain::NewRowDoctorID() {
+qint32 TabHistoria::NewRowDoctorID() {
     const qint32 medico = dmMain->CurrentDoctorID();
     return medico > 0 ? medico : AdministratorDoctorKey;
 }
 
-void TfrmMain::LoadVisitas() {
+void TabHistoria::LoadVisitas() {
     if (!dmMain->FDConn.IsConnected())
         return;
     const QString busqueda = TrimControl(edtBuscarVisita->text());
+    const qint32 historia = Context().CurrentHistoria();
     {
         const SuspendedRedraw redraw(dbgVisitas);
         qryVisitas->Close();
         qryVisitas->SetSQL(VisitasSql);
-        const bool soloPaciente = chkSoloPacienteActualVis->isChecked() && FCurrentHistoria > 0;
+        const bool soloPaciente = chkSoloPacienteActualVis->isChecked() && historia > 0;
         qryVisitas->ParamByName(QStringLiteral("solo_pac")).SetInteger(soloPaciente ? 1 : 0);
-        qryVisitas->ParamByName(QStringLiteral("hist")).SetInteger(FCurrentHistoria);
+        qryVisitas->ParamByName(QStringLiteral("hist")).SetInteger(historia);
         TdmMain::SetParamString(qryVisitas->ParamByName(QStringLiteral("filtro")), busqueda);
         TdmMain::SetParamString(qryVisitas->ParamByName(QStringLiteral("like_f")),
                                 u'%' + busqueda + u'%');
@@ -238,14 +249,14 @@ void TfrmMain::LoadVisitas() {
 }
 
 // The selected section kind stays: it is the user's choice for the next section.
-void TfrmMain::ClearVisitaEditors() {
+void TabHistoria::ClearVisitaEditors() {
     edtMotivoVisita->clear();
     memObsVisita->clear();
     qryResultados->Close();
     memResultadoTexto->clear();
 }
 
-void TfrmMain::qryVisitasAfterScroll() {
+void TabHistoria::qryVisitasAfterScroll() {
     const std::optional<TField> id = dbgVisitas->CurrentField(u"ID");
     if (!id)
         return;
@@ -265,44 +276,46 @@ void TfrmMain::qryVisitasAfterScroll() {
     LoadResultados(FCurrentVisitaID);
 }
 
-void TfrmMain::chkSoloPacienteActualVisClick() {
-    dmMain->TouchActivity();
+void TabHistoria::chkSoloPacienteActualVisClick() {
+    Context().TouchActivity();
     LoadVisitas();
 }
 
-void TfrmMain::btnFiltrarVisitasClick() {
-    dmMain->TouchActivity();
+void TabHistoria::btnFiltrarVisitasClick() {
+    Context().TouchActivity();
     LoadVisitas();
 }
 
-void TfrmMain::btnIrHistoriaClick() {
-    dmMain->TouchActivity();
+// The window has selected this tab by code, which is not the user's choice of tab: the list
+// runs here, once.
+void TabHistoria::btnIrHistoriaClick() {
+    Context().TouchActivity();
     chkSoloPacienteActualVis->setChecked(true);
-    SelectPageByCode(tsHistoria);
     LoadVisitas();
-    if (FCurrentHistoria > 0)
-        dmMain->RegistrarAuditoria(
-            AccionHistoria, QStringLiteral("HIST=%1 CONSULTA_HISTORIA").arg(FCurrentHistoria));
+    const qint32 historia = Context().CurrentHistoria();
+    if (historia > 0)
+        dmMain->RegistrarAuditoria(AccionHistoria,
+                                   QStringLiteral("HIST=%1 CONSULTA_HISTORIA").arg(historia));
 }
 
-void TfrmMain::btnNuevaVisitaClick() {
-    dmMain->TouchActivity();
-    if (FCurrentHistoria <= 0) {
+void TabHistoria::btnNuevaVisitaClick() {
+    Context().TouchActivity();
+    const qint32 historia = Context().CurrentHistoria();
+    if (historia <= 0) {
         MessageBoxes::warning(this,
                               QStringLiteral("Seleccione primero un paciente en la pestaña de "
                                              "Pacientes."));
         return;
     }
     const qint32 visita = dmMain->GetNextId(QStringLiteral("gm_visitas"), QStringLiteral("ID"));
-    NuevaVisita(visita, FCurrentHistoria, NewRowDoctorID());
+    NuevaVisita(visita, historia, NewRowDoctorID());
     dmMain->RegistrarAuditoria(
-        AccionVisita,
-        QStringLiteral("HIST=%1 VISITA=%2 NUEVA_VISITA").arg(FCurrentHistoria).arg(visita));
+        AccionVisita, QStringLiteral("HIST=%1 VISITA=%2 NUEVA_VISITA").arg(historia).arg(visita));
     LoadVisitas();
 }
 
-void TfrmMain::btnGuardarVisitaClick() {
-    dmMain->TouchActivity();
+void TabHistoria::btnGuardarVisitaClick() {
+    Context().TouchActivity();
     if (FCurrentVisitaID <= 0)
         return;
     if (GuardarVisita(FCurrentVisitaID, edtMotivoVisita->text(), MemoEditorText(memObsVisita)) ==
@@ -312,7 +325,7 @@ void TfrmMain::btnGuardarVisitaClick() {
         return;
     }
     dmMain->RegistrarAuditoria(AccionVisita, QStringLiteral("HIST=%1 VISITA=%2 MOD_EVOLUCION")
-                                                 .arg(FCurrentHistoria)
+                                                 .arg(Context().CurrentHistoria())
                                                  .arg(FCurrentVisitaID));
     MessageBoxes::information(
         this, QStringLiteral("Evolución clínica de la visita actualizada y auditada."));

@@ -1,12 +1,13 @@
 // The Audit log tab: the newest rows of the audit trail with the practitioner's name, searched
 // by comment, workstation or practitioner. It only reads, and writes no audit row of its own.
 
-#include "uFrmMain.h"
+#include "TabAuditoria.h"
 
 #include "DataGrid.h"
 #include "ErrorGuard.h"
 #include "SuspendedRedraw.h"
 #include "TabLook.h"
+#include "WorkstationContext.h"
 #include "uDMMain.h"
 
 #include <QHBoxLayout>
@@ -27,11 +28,12 @@ const QString AuditoriaSql = QStringLiteral(
 
 } // namespace
 
-void TfrmMain::CreateAuditoriaPage() {
+TabAuditoria::TabAuditoria(WorkstationContext& AContext, QWidget* AParent)
+    : WorkstationTab("tsAuditoria", AContext, AParent) {
     qryAuditoria = new TQuery(dmMain->FDConn, this);
     qryAuditoria->setObjectName(QStringLiteral("qryAuditoria"));
 
-    pnlAuditTop = CreateTopBand(tsAuditoria, "pnlAuditTop");
+    pnlAuditTop = CreateTopBand(this, "pnlAuditTop");
     lblBuscarAudit = CreateNamedLabel(pnlAuditTop, "lblBuscarAudit",
                                       QStringLiteral("Filtrar Trazas RGPD (HIST=, VISITA=, PC):"));
     edtBuscarAuditoria = CreateNamedEdit(pnlAuditTop, "edtBuscarAuditoria");
@@ -44,20 +46,19 @@ void TfrmMain::CreateAuditoriaPage() {
     band->addWidget(btnFiltrarAuditoria);
     band->addStretch(1);
 
-    dbgAuditoria = CreateListGrid(tsAuditoria, "dbgAuditoria", qryAuditoria);
+    dbgAuditoria = CreateListGrid(this, "dbgAuditoria", qryAuditoria);
 
-    auto* page = new QVBoxLayout(tsAuditoria);
+    auto* page = new QVBoxLayout(this);
     page->setContentsMargins(0, 0, 0, 0);
     page->setSpacing(0);
     page->addWidget(pnlAuditTop);
     page->addWidget(dbgAuditoria, 1);
 
     connectGuarded(btnFiltrarAuditoria, &QPushButton::clicked, this,
-                   &TfrmMain::btnFiltrarAuditoriaClick);
-    SetTabHooks(tsAuditoria, {.Entered = [this] { LoadAuditoria(); }, .Refresh = {}});
+                   &TabAuditoria::btnFiltrarAuditoriaClick);
 }
 
-void TfrmMain::LoadAuditoria() {
+void TabAuditoria::LoadAuditoria() {
     if (!dmMain->FDConn.IsConnected())
         return;
     const QString search = TrimControl(edtBuscarAuditoria->text());
@@ -69,7 +70,7 @@ void TfrmMain::LoadAuditoria() {
     qryAuditoria->Open();
 }
 
-void TfrmMain::btnFiltrarAuditoriaClick() {
-    dmMain->TouchActivity();
+void TabAuditoria::btnFiltrarAuditoriaClick() {
+    Context().TouchActivity();
     LoadAuditoria();
 }
