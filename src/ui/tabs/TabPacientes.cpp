@@ -283,7 +283,9 @@ void TabPacientes::btnNuevoPacienteClick() {
     edtProvincia->setText(QStringLiteral("ALICANTE"));
     for (QLineEdit* edit : {edtTelefono, edtMovil, edtEmail, edtPoliza})
         edit->clear();
-    chkLOPD->setChecked(true);
+    // Consent is the patient's act, recorded by whoever ticks the box: a new record never
+    // starts with it, nor inherits it from the patient shown before.
+    chkLOPD->setChecked(false);
     memAlergias->clear();
     memObsPaciente->clear();
     ShowFotoPaciente({});

@@ -1,7 +1,8 @@
-// The Patients tab's writes: the new-patient defaults, what INSERT and UPDATE store (every
-// cut, blanks-only texts, memos with CR LF, the columns never written), the audit row and the
-// confirmation, and the saves that must not claim success: no name, a history number taken by
-// another workstation, an UPDATE that matches no row.
+// The Patients tab's writes: the new-patient defaults, a consent stored only once the box is
+// ticked, what INSERT and UPDATE store (every cut, blanks-only texts, memos with CR LF, the
+// columns never written), the audit row and the confirmation, and the saves that must not
+// claim success: no name, a history number taken by another workstation, an UPDATE that
+// matches no row.
 
 #include "AppFonts.h"
 #include "DataGrid.h"
@@ -52,6 +53,8 @@ private slots:
     void initTestCase() { AppFonts::install(); }
 
     void newPatientDefaults();
+    void newPatientConsent_data();
+    void newPatientConsent();
     void saveStoresRecord_data();
     void saveStoresRecord();
     void updateWritesShownTextAndKeepsUnwrittenColumns();
@@ -69,6 +72,7 @@ void tst_PatientsSave::newPatientDefaults() {
     tab.Show();
     QVERIFY(QTest::qWaitForWindowActive(&tab.Form()));
     const QString label = tab.Control<QLabel>("lblPacienteActivoHist")->text();
+    QVERIFY(tab.Control<QCheckBox>("chkLOPD")->isChecked());
 
     tab.Click("btnNuevoPaciente");
     QCOMPARE(tab.Text("edtHist"), QStringLiteral("41"));
@@ -93,7 +97,8 @@ void tst_PatientsSave::newPatientDefaults() {
                  qPrintable(QStringLiteral("%1 shows \"%2\", expected \"%3\"")
                                 .arg(QLatin1String(name), tab.Text(name), expected)));
     QCOMPARE(tab.Control<QComboBox>("cmbSexo")->currentText(), QStringLiteral("M"));
-    QVERIFY(tab.Control<QCheckBox>("chkLOPD")->isChecked());
+    // The patient shown before had given consent; the new one has not, until someone ticks it.
+    QVERIFY(!tab.Control<QCheckBox>("chkLOPD")->isChecked());
     QVERIFY(tab.Control<QPlainTextEdit>("memAlergias")->toPlainText().isEmpty());
     QVERIFY(tab.Control<QPlainTextEdit>("memObsPaciente")->toPlainText().isEmpty());
     QVERIFY(tab.Control<ImageView>("imgFotoPaciente")->isEmpty());
@@ -103,6 +108,35 @@ void tst_PatientsSave::newPatientDefaults() {
     QCOMPARE(tab.PatientCount(), 2);
     QCOMPARE(tab.Control<QLabel>("lblPacienteActivoHist")->text(), label);
     QCOMPARE(tab.Ws().AuditRows(), QStringList());
+}
+
+void tst_PatientsSave::newPatientConsent_data() {
+    QTest::addColumn<bool>("ticked");
+    QTest::addColumn<QString>("stored");
+    QTest::newRow("box left as the new record starts") << false << "N";
+    QTest::newRow("box ticked by the user") << true << "S";
+}
+
+// A consent on record is one somebody gave: saving a new patient stores "S" only after a
+// click on the box, even when the patient shown before had consented.
+void tst_PatientsSave::newPatientConsent() {
+    QFETCH(bool, ticked);
+    QFETCH(QString, stored);
+    PatientsTab tab;
+    AddStoredPatient(tab.Db(), 40);
+    tab.Show();
+    QVERIFY(tab.Control<QCheckBox>("chkLOPD")->isChecked());
+
+    tab.Click("btnNuevoPaciente");
+    tab.SetText("edtNombre", QStringLiteral("NUEVA"));
+    if (ticked)
+        QTest::mouseClick(tab.Control<QCheckBox>("chkLOPD"), Qt::LeftButton);
+    tab.Click("btnGuardarPaciente");
+
+    QCOMPARE(tab.TakeBoxes(), QStringList{Saved});
+    QCOMPARE(tab.Stored(41, "LOPD"), stored);
+    QCOMPARE(tab.Stored(40, "LOPD"), QStringLiteral("s"));
+    QCOMPARE(tab.Ws().AuditRows(), QStringList{Audit(41, ", NUEVA")});
 }
 
 void tst_PatientsSave::saveStoresRecord_data() {
