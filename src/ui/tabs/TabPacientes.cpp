@@ -294,7 +294,7 @@ void TabPacientes::btnNuevoPacienteClick() {
 }
 
 // The date of birth, the blood group and the photograph are shown, not stored, by this
-// panel: neither statement writes them.
+// panel: neither statement writes them, and their boxes take no typing.
 void TabPacientes::btnGuardarPacienteClick() {
     Context().TouchActivity();
     const QString nombre = Trimmed(edtNombre);

@@ -64,6 +64,12 @@ QLineEdit* Edit(QWidget* AParent, const char* AName, const QString& ACaption, in
     return Field<QLineEdit>(AParent, AName, ACaption, ARow, ALeft, AWidth);
 }
 
+// Shown, not edited: the grey face tells the user before a key is pressed.
+void MakeReadOnly(QLineEdit* AEdit) {
+    AEdit->setReadOnly(true);
+    Paint(AEdit, QPalette::Base, ReadOnlyColour);
+}
+
 QPlainTextEdit* Memo(QWidget* AParent, const char* AName) {
     auto* memo = new QPlainTextEdit(AParent);
     memo->setObjectName(QLatin1String(AName));
@@ -102,11 +108,13 @@ void TabPacientes::CreateFichaPaciente() {
     fields->setFixedHeight(RowTop(FieldRows) + CaptionHeight + 2 + ControlHeight);
 
     edtHist = Edit(fields, "edtHist", QStringLiteral("Nº Historia:"), 1, 0, 110);
-    edtHist->setReadOnly(true);
-    Paint(edtHist, QPalette::Base, ReadOnlyColour);
+    MakeReadOnly(edtHist);
     edtDNI = Edit(fields, "edtDNI", QStringLiteral("DNI / NIF:"), 1, 120, 150);
     edtFNaci = Edit(fields, "edtFNaci", QStringLiteral("F. Nacim.:"), 1, 280, 160);
     edtFNaci->setPlaceholderText(QStringLiteral("Formato YYYY-MM-DD"));
+    // The save writes neither the date of birth nor the blood group: an edit there would be
+    // confirmed as saved and then lost, so both boxes only show the stored values.
+    MakeReadOnly(edtFNaci);
 
     edtNombre = Edit(fields, "edtNombre", QStringLiteral("Nombre:"), 2, 0, 200);
     cmbSexo = Field<QComboBox>(fields, "cmbSexo", QStringLiteral("Sexo:"), 2, 210, 80);
@@ -115,6 +123,7 @@ void TabPacientes::CreateFichaPaciente() {
     cmbSexo->setInsertPolicy(QComboBox::NoInsert);
     cmbSexo->addItems({QStringLiteral("M"), QStringLiteral("V"), QStringLiteral("H")});
     edtGrupoSang = Edit(fields, "edtGrupoSang", QStringLiteral("G. Sang:"), 2, 300, 140);
+    MakeReadOnly(edtGrupoSang);
 
     edtApp1 = Edit(fields, "edtApp1", QStringLiteral("1er Apellido:"), 3, 0, 215);
     edtApp2 = Edit(fields, "edtApp2", QStringLiteral("2º Apellido:"), 3, 225, 215);

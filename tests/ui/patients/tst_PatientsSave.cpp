@@ -288,16 +288,28 @@ void tst_PatientsSave::saveStoresRecord() {
 }
 
 // The panel shows RTF as text and a lower-case consent as checked; saving writes what it
-// shows. The date of birth and blood group boxes are never written: the reload shows the
-// stored values again.
+// shows. The date of birth and blood group are never written, so their boxes take no typing
+// and look like the other box that only shows (the history number): nothing typed there can
+// be confirmed as saved and then lost.
 void tst_PatientsSave::updateWritesShownTextAndKeepsUnwrittenColumns() {
     PatientsTab tab;
     AddStoredPatient(tab.Db(), 8);
     tab.Show();
     QVERIFY(tab.Control<QCheckBox>("chkLOPD")->isChecked());
     QCOMPARE(tab.Text("edtFNaci"), QStringLiteral("1960-01-01"));
-    tab.SetText("edtFNaci", QStringLiteral("2000-02-02"));
-    tab.SetText("edtGrupoSang", QStringLiteral("0-"));
+    const QColor readOnlyFace = tab.Control<QLineEdit>("edtHist")->palette().color(QPalette::Base);
+    QVERIFY(readOnlyFace != tab.Control<QLineEdit>("edtDNI")->palette().color(QPalette::Base));
+    for (const char* name : {"edtFNaci", "edtGrupoSang"}) {
+        auto* box = tab.Control<QLineEdit>(name);
+        QVERIFY2(box->isReadOnly(), name);
+        QVERIFY2(box->palette().color(QPalette::Base) == readOnlyFace, name);
+        QTest::mouseClick(box, Qt::LeftButton);
+        QTest::keyClick(box, Qt::Key_End);
+        QTest::keyClick(box, Qt::Key_Backspace);
+        QTest::keyClicks(box, QStringLiteral("0-"));
+    }
+    QCOMPARE(tab.Text("edtFNaci"), QStringLiteral("1960-01-01"));
+    QCOMPARE(tab.Text("edtGrupoSang"), QStringLiteral("B+"));
 
     tab.Click("btnGuardarPaciente");
     QCOMPARE(tab.TakeBoxes(), QStringList{Saved});
