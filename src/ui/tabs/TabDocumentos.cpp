@@ -28,6 +28,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <optional>
 #include <utility>
 
 namespace {
@@ -231,16 +232,16 @@ void TabDocumentos::btnAdjuntarDocClick() {
     if (path.isEmpty())
         return;
     const QString fileName = QFileInfo(path).fileName();
-    // A cancelled prompt still attaches the file, described by its name.
-    const QString description =
-        TextPrompt::getText(
-            this, QStringLiteral("Adjuntar Documento Médico (RGPD)"),
-            QStringLiteral("Descripción del documento para la Historia #%1:").arg(historia),
-            fileName)
-            .value_or(fileName);
-    InsertDocumento(historia, path, fileName, description);
+    // The program never deletes a document, so Cancel (or Esc) at the prompt is the user's
+    // last way out: it ends the attach before the file is even read.
+    const std::optional<QString> description = TextPrompt::getText(
+        this, QStringLiteral("Adjuntar Documento Médico (RGPD)"),
+        QStringLiteral("Descripción del documento para la Historia #%1:").arg(historia), fileName);
+    if (!description)
+        return;
+    InsertDocumento(historia, path, fileName, *description);
     dmMain->RegistrarAuditoria(29, QStringLiteral("HIST=%1 ARCH=%2 DES=%3")
-                                       .arg(QString::number(historia), fileName, description));
+                                       .arg(QString::number(historia), fileName, *description));
     LoadDocumentos();
 }
 

@@ -1,14 +1,15 @@
 // The Documents tab against a private practice schema: the list and its filters, previews
-// chosen by content, attaching a file (also with the description prompt cancelled, without a
-// patient and with files that cannot be stored), exporting a document (name fallback, empty
-// documents, a multi-megabyte round trip within two copies in memory) and failed exports that
-// must leave the previous file, the audit trail and the desktop alone.
+// chosen by content, attaching a file (with a cancelled description prompt attaching nothing,
+// without a patient and with files that cannot be stored), exporting a document (name
+// fallback, empty documents, a multi-megabyte round trip within two copies in memory) and
+// failed exports that must leave the previous file, the audit trail and the desktop alone.
 
 #include "AppFonts.h"
 #include "DesktopFiles.h"
 #include "FileDialogs.h"
 #include "ImageView.h"
 #include "MessageBoxes.h"
+#include "ModalAnswer.h"
 #include "PeakMemory.h"
 #include "PictureSamples.h"
 #include "TabTestSupport.h"
@@ -18,6 +19,7 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
+#include <QInputDialog>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 
@@ -149,6 +151,8 @@ private slots:
     void previewsByContent();
     void attach_data();
     void attach();
+    void cancelledDescriptionAttachesNothing_data();
+    void cancelledDescriptionAttachesNothing();
     void attachWithoutPatient();
     void attachFailure_data();
     void attachFailure();
@@ -283,19 +287,12 @@ void tst_TabDocumentos::previewsByContent() {
 }
 
 void tst_TabDocumentos::attach_data() {
-    QTest::addColumn<bool>("cancel");
-    QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("description");
-
-    QTest::newRow("description typed") << false << "Rx tórax 50% de %1"
-                                       << "Rx tórax 50% de %1";
-    QTest::newRow("prompt cancelled: the file name describes it") << true << ""
-                                                                  << "radiografía tórax.jpg";
+    QTest::newRow("description typed") << "Rx tórax 50% de %1";
+    QTest::newRow("file name confirmed as proposed") << "radiografía tórax.jpg";
 }
 
 void tst_TabDocumentos::attach() {
-    QFETCH(bool, cancel);
-    QFETCH(QString, typed);
     QFETCH(QString, description);
 
     OpenWorkstation open(QString::fromUtf8(Patients) + Documents());
@@ -309,10 +306,7 @@ void tst_TabDocumentos::attach() {
     FileDialogs::TestHook dialogs;
     dialogs.queueFileName(path);
     TextPrompt::TestHook prompt;
-    if (cancel)
-        prompt.queueCancel();
-    else
-        prompt.queueText(typed);
+    prompt.queueText(description);
     MessageBoxes::TestHook boxes;
     open.Click("btnAdjuntarDoc");
 
@@ -338,6 +332,58 @@ void tst_TabDocumentos::attach() {
     // The list is re-run: the new document is first and shown.
     QCOMPARE(Ids(open).first(), QStringLiteral("6"));
     QVERIFY(Caption(open).startsWith("[ID 6] radiografía tórax.jpg \u2014 Imagen JPEG"));
+}
+
+void tst_TabDocumentos::cancelledDescriptionAttachesNothing_data() {
+    QTest::addColumn<bool>("realPrompt");
+    QTest::addColumn<bool>("fileExists");
+    QTest::newRow("Cancelar") << false << true;
+    QTest::newRow("Esc at the prompt") << true << true;
+    // Reading a file that is gone would raise: no error shows that it was never read.
+    QTest::newRow("file gone since it was chosen") << false << false;
+}
+
+// The program never deletes a document, so a cancelled description is the user's way out of
+// a wrong file: nothing is read, stored or audited, and the list stays as it was.
+void tst_TabDocumentos::cancelledDescriptionAttachesNothing() {
+    QFETCH(bool, realPrompt);
+    QFETCH(bool, fileExists);
+
+    OpenWorkstation open(QString::fromUtf8(Patients) + Documents());
+    open.SelectPatient(12);
+    open.Enter("tsDocumentos");
+    QTemporaryDir files;
+    const QString path = files.filePath("equivocado.pdf");
+    if (fileExists)
+        WriteFile(path, "%PDF-1.4 del paciente equivocado");
+    const ResultSet* listed = open.Find<DataGrid>("dbgDocumentos")->Result();
+    const QString caption = Caption(open);
+
+    FileDialogs::TestHook dialogs;
+    dialogs.queueFileName(path);
+    std::optional<TextPrompt::TestHook> prompt;
+    QString promptTitle;
+    if (realPrompt) {
+        answerNextModal<QInputDialog>([&promptTitle](QInputDialog* ADialog) {
+            promptTitle = ADialog->windowTitle();
+            QTest::keyClick(ADialog, Qt::Key_Escape);
+        });
+    } else {
+        prompt.emplace().queueCancel();
+    }
+    MessageBoxes::TestHook boxes;
+    open.Click("btnAdjuntarDoc");
+
+    if (realPrompt)
+        QCOMPARE(promptTitle, QStringLiteral("Adjuntar Documento Médico (RGPD)"));
+    else
+        QCOMPARE(prompt->requests().size(), 1);
+    QVERIFY2(boxes.isEmpty(), qPrintable(boxes.isEmpty() ? QString() : boxes.shown().first().text));
+    QCOMPARE(open.ws.Db().scalar("SELECT COUNT(*) FROM gd_documentos"), QStringLiteral("5"));
+    QCOMPARE(open.ws.AuditRows(), QStringList());
+    QCOMPARE(open.Find<DataGrid>("dbgDocumentos")->Result(), listed);
+    QCOMPARE(Ids(open), QStringList({"5", "4", "3", "2", "1"}));
+    QCOMPARE(Caption(open), caption);
 }
 
 void tst_TabDocumentos::attachWithoutPatient() {
