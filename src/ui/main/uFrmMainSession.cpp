@@ -83,13 +83,20 @@ bool TfrmMain::SignInAgain() {
 
 // The timer stays off from the message until the lock is over, so no second lock can start
 // while the first one waits for a sign-in.
+//
+// Nobody may be at the workstation: the window, with whatever record or visit notes it shows,
+// goes before the message appears, not once someone has pressed OK. The lock's audit row
+// still follows the message. The box has no parent, as the sign-in after it has none: a hidden
+// window is nothing to show a box over.
 void TfrmMain::tmrInactividadTimer() {
     if (!isVisible() || !dmMain->IsSessionExpired())
         return;
     tmrInactividad->stop();
     const auto restart = qScopeGuard([this] { tmrInactividad->start(); });
-    MessageBoxes::information(this, QStringLiteral("Sesión clínica bloqueada automáticamente por "
-                                                   "inactividad para proteger los datos médicos "
-                                                   "(RGPD)."));
+    hide();
+    MessageBoxes::information(nullptr,
+                              QStringLiteral("Sesión clínica bloqueada automáticamente por "
+                                             "inactividad para proteger los datos médicos "
+                                             "(RGPD)."));
     btnBloquearSesionClick();
 }

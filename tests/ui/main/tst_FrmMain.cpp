@@ -1,6 +1,7 @@
 // The main window's shell against a private practice schema: the header and status lines,
 // the privacy toggle, the configuration button, the tab change, the manual and automatic
-// locks, and the end of the program when the sign-in after a lock is given up.
+// locks (the window gone before the automatic lock's message), and the end of the program
+// when the sign-in after a lock is given up.
 
 #include "AppFonts.h"
 #include "DataGrid.h"
@@ -16,6 +17,7 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTabBar>
@@ -49,6 +51,10 @@ QString LockComment(qint32 AId) {
     return QStringLiteral("%1|2|BLOQUEO_CONSULTA MEDICO=%1").arg(AId);
 }
 
+QString SignInComment(qint32 AId, const QString& AName) {
+    return QStringLiteral("%1|1|LOGIN_OK MEDICO=%1 (%2)").arg(AId).arg(AName);
+}
+
 } // namespace
 
 class tst_FrmMain : public QObject {
@@ -68,6 +74,7 @@ private slots:
     void lockAndSignInAgain();
     void inactivityTimer_data();
     void inactivityTimer();
+    void inactivityLockHidesWindowBeforeMessage();
     void givingUpAfterLockEndsProgram();
 };
 
@@ -359,6 +366,43 @@ void tst_FrmMain::inactivityTimer() {
                             "proteger los datos médicos (RGPD)."));
     QCOMPARE(ws.AuditRows().first(), LockComment(7));
     QVERIFY(!dmMain->IsSessionExpired());
+}
+
+// Whoever comes to an unattended workstation sees the lock's message, not the record behind
+// it: the window is gone while the real message box is up, yet the box shows. The lock's
+// audit row follows the message, before the sign-in's.
+void tst_FrmMain::inactivityLockHidesWindowBeforeMessage() {
+    Workstation ws({1, false});
+    ws.SignInAs(7);
+    TfrmMain frm;
+    frm.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&frm));
+    auto* timer = Child<QTimer>(&frm, "tmrInactividad");
+
+    bool boxShown = false;
+    bool windowShownWithBox = true;
+    QString boxText;
+    QStringList auditWithBox = {"not asked"};
+    answerNextModal<QMessageBox>([&](QMessageBox* ABox) {
+        boxShown = ABox->isVisible();
+        windowShownWithBox = frm.isVisible();
+        boxText = ABox->text();
+        auditWithBox = ws.AuditRows();
+        ABox->button(QMessageBox::Ok)->click();
+    });
+    bool signedIn = false;
+    SignInAtNextLogin(7, [&signedIn](TfrmLogin*) { signedIn = true; });
+    timer->setInterval(10);
+    ws.Clock().Advance(60'000);
+
+    QTRY_VERIFY(signedIn);
+    QTRY_VERIFY(frm.isVisible() && timer->isActive());
+    QVERIFY(boxShown);
+    QVERIFY(!windowShownWithBox);
+    QCOMPARE(boxText, QStringLiteral("Sesión clínica bloqueada automáticamente por inactividad "
+                                     "para proteger los datos médicos (RGPD)."));
+    QCOMPARE(auditWithBox, QStringList());
+    QCOMPARE(ws.AuditRows(), QStringList({LockComment(7), SignInComment(7, "DRA. ANA PÉREZ GIL")}));
 }
 
 // Run inside the application's own event loop, as in the program: giving up the sign-in must

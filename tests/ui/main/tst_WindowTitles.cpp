@@ -1,7 +1,8 @@
 // Each window and box shows exactly its own title, as the window system receives it: the
 // toolkit appends " — " and the application's display name to every native title when one
 // is set, while the widgets' own titles stay plain. So this test runs on an X server and
-// reads each window's _NET_WM_NAME, through the program's real start.
+// reads each window's _NET_WM_NAME, through the program's real start. The same server shows
+// which windows are mapped at the inactivity lock: its message without the main window.
 
 #include "AppStartup.h"
 #include "FileDialogs.h"
@@ -19,6 +20,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 #include <QtGui/qguiapplication_platform.h>
 
 #include <xcb/xcb.h>
@@ -59,6 +61,17 @@ QString NativeTitle(QWidget* AWindow) {
                              xcb_get_property_value_length(reply.get()));
 }
 
+// Whether the X server has AWindow on screen (mapped, with every ancestor mapped).
+bool Viewable(QWidget* AWindow) {
+    xcb_connection_t* connection = X11Connection();
+    const XcbReply<xcb_get_window_attributes_reply_t> reply(
+        xcb_get_window_attributes_reply(
+            connection, xcb_get_window_attributes(connection, xcb_window_t(AWindow->winId())),
+            nullptr),
+        &std::free);
+    return reply && reply->map_state == XCB_MAP_STATE_VIEWABLE;
+}
+
 void Click(QWidget* AWindow, const char* AButton) {
     QTest::mouseClick(Child<QPushButton>(AWindow, AButton), Qt::LeftButton);
 }
@@ -71,6 +84,7 @@ class tst_WindowTitles : public QObject {
 private slots:
     void initTestCase();
     void everyWindowShowsExactlyItsTitle();
+    void inactivityMessageWithoutWindow();
 };
 
 void tst_WindowTitles::initTestCase() {
@@ -132,6 +146,43 @@ void tst_WindowTitles::everyWindowShowsExactlyItsTitle() {
             differences << QStringLiteral("%1 shows «%2»").arg(window.key(), title);
     }
     QVERIFY2(differences.isEmpty(), qPrintable(differences.join(QStringLiteral("; "))));
+}
+
+// The inactivity lock in the program's own event loop: its message is on screen while the
+// main window is not, and neither the box nor the sign-in after it, closing with no other
+// window on screen, ends the program; the window comes back after the sign-in.
+void tst_WindowTitles::inactivityMessageWithoutWindow() {
+    Workstation ws({1, false});
+    bool boxViewable = false;
+    bool windowViewableWithBox = true;
+    QString boxTitle;
+    bool shownAgain = false;
+    SignInAtNextLogin(7);
+    WhenMainWindowShown([&](TfrmMain* AWindow) {
+        QVERIFY(QTest::qWaitForWindowExposed(AWindow));
+        answerNextModal<QMessageBox>([&, AWindow](QMessageBox* ABox) {
+            QVERIFY(QTest::qWaitForWindowExposed(ABox));
+            boxViewable = Viewable(ABox);
+            windowViewableWithBox = Viewable(AWindow);
+            boxTitle = NativeTitle(ABox);
+            ABox->button(QMessageBox::Ok)->click();
+        });
+        SignInAtNextLogin(7, [&shownAgain](TfrmLogin*) {
+            WhenMainWindowShown([&shownAgain](TfrmMain* AAgain) {
+                shownAgain = QTest::qWaitForWindowExposed(AAgain) && Viewable(AAgain);
+                AAgain->close();
+            });
+        });
+        AWindow->findChild<QTimer*>(QStringLiteral("tmrInactividad"))->setInterval(10);
+        ws.Clock().Advance(60'000);
+    });
+
+    QCOMPARE(RunWorkstation(ws.Environment()), 0);
+
+    QVERIFY(boxViewable);
+    QVERIFY(!windowViewableWithBox);
+    QCOMPARE(boxTitle, QStringLiteral("Información"));
+    QVERIFY(shownAgain);
 }
 
 QTEST_MAIN(tst_WindowTitles)
