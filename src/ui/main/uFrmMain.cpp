@@ -254,6 +254,16 @@ void TfrmMain::pgcMainChange() {
         tab->Entered();
 }
 
+// A new connection (a sign-in after a lock, a saved configuration) has closed every list. The
+// tab on screen runs its list again as entering it would, so that its grid, current row and
+// the panels that follow the row show current data rather than the previous session's. The
+// Patients tab has just re-run its search, so entering finds its list open and leaves it;
+// the other tabs run theirs when the user enters them.
+void TfrmMain::ReloadPageOnScreen() {
+    if (auto* tab = qobject_cast<WorkstationTab*>(pgcMain->currentWidget()))
+        tab->Entered();
+}
+
 void TfrmMain::SelectPageByCode(QWidget* ASheet) {
     const QScopedValueRollback byCode(FSelectingPageByCode, true);
     pgcMain->setCurrentWidget(ASheet);

@@ -9,8 +9,9 @@
 // Each tab (src/ui/tabs) is a page of its own that owns its controls, lists and handlers. The
 // window hands every tab the one WorkstationContext through which they share the current
 // patient and the privacy mode, tells a tab when the user enters it and when the window is
-// shown, and carries out the Patients tab's requests to open the history or the documents
-// of the current patient. Tabs never call each other.
+// shown, has the tab on screen run its list again after a new connection has closed every
+// list, and carries out the Patients tab's requests to open the history or the documents of
+// the current patient. Tabs never call each other.
 
 #include <QWidget>
 
@@ -52,6 +53,7 @@ private:
     void FormCreate();
     void FormShow();
     void pgcMainChange();
+    void ReloadPageOnScreen();
     void SelectPageByCode(QWidget* ASheet);
     void OpenHistoriaPaciente();
     void OpenDocumentosPaciente();

@@ -58,6 +58,7 @@ void TfrmMain::btnConfigBDClick() {
     ShowPrivacyMode();
     UpdateStatusInfo();
     tsPacientes->Refresh();
+    ReloadPageOnScreen();
 }
 
 // The audit row comes first, so the lock is recorded under the practitioner locked out.
@@ -72,6 +73,7 @@ void TfrmMain::btnBloquearSesionClick() {
     }
     UpdateStatusInfo();
     show();
+    ReloadPageOnScreen();
     FContext->TouchActivity();
 }
 

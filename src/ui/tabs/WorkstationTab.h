@@ -21,7 +21,9 @@ public:
     WorkstationTab(const char* ASheetName, WorkstationContext& AContext,
                    QWidget* AParent = nullptr);
 
-    // The user selected this tab; a selection made by code does not count.
+    // The user selected this tab; a selection made by code does not count. Also called for
+    // the tab on screen once a new connection (a sign-in after a lock, a saved configuration)
+    // has closed every list, as if the user had entered it again.
     virtual void Entered() = 0;
     // The window became visible: its first display, or after an unlock. Nothing by default.
     virtual void Refresh() {}

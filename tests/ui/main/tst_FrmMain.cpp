@@ -1,7 +1,8 @@
 // The main window's shell against a private practice schema: the header and status lines,
 // the privacy toggle, the configuration button, the tab change, the manual and automatic
-// locks (the window gone before the automatic lock's message), and the end of the program
-// when the sign-in after a lock is given up.
+// locks (the window gone before the automatic lock's message), the tab on screen reloaded
+// after a new connection, and the end of the program when the sign-in after a lock is given
+// up.
 
 #include "AppFonts.h"
 #include "DataGrid.h"
@@ -18,6 +19,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTabBar>
@@ -55,6 +57,30 @@ QString SignInComment(qint32 AId, const QString& AName) {
     return QStringLiteral("%1|1|LOGIN_OK MEDICO=%1 (%2)").arg(AId).arg(AName);
 }
 
+void EnterTab(TfrmMain& AFrm, const char* ASheet) {
+    auto* pages = Child<QTabWidget>(&AFrm, "pgcMain");
+    QTabBar* tabs = pages->tabBar();
+    const int index = pages->indexOf(Child<QWidget>(&AFrm, ASheet));
+    QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(index).center());
+    QCOMPARE(pages->currentIndex(), index);
+}
+
+// The two ways the shared connection is made anew while the window is up: a lock and the
+// sign-in after it (as practitioner 9), or a configuration saved from the header's button.
+void Reconnect(TfrmMain& AFrm, bool AThroughLock) {
+    if (AThroughLock) {
+        SignInAtNextLogin(9);
+        QTest::mouseClick(Child<QPushButton>(&AFrm, "btnBloquearSesion"), Qt::LeftButton);
+    } else {
+        answerNextModal<TfrmConfigDB>([](TfrmConfigDB* ADialog) {
+            QTest::mouseClick(Child<QPushButton>(ADialog, "btnGuardar"), Qt::LeftButton);
+        });
+        QTest::mouseClick(Child<QPushButton>(&AFrm, "btnConfigBD"), Qt::LeftButton);
+    }
+    QVERIFY(AFrm.isVisible());
+    QVERIFY(dmMain->FDConn.IsConnected());
+}
+
 } // namespace
 
 class tst_FrmMain : public QObject {
@@ -75,6 +101,10 @@ private slots:
     void inactivityTimer_data();
     void inactivityTimer();
     void inactivityLockHidesWindowBeforeMessage();
+    void reconnectionReloadsTabOnScreen_data();
+    void reconnectionReloadsTabOnScreen();
+    void reconnectionLoadsPatientsOnce_data();
+    void reconnectionLoadsPatientsOnce();
     void givingUpAfterLockEndsProgram();
 };
 
@@ -403,6 +433,91 @@ void tst_FrmMain::inactivityLockHidesWindowBeforeMessage() {
                                      "para proteger los datos médicos (RGPD)."));
     QCOMPARE(auditWithBox, QStringList());
     QCOMPARE(ws.AuditRows(), QStringList({LockComment(7), SignInComment(7, "DRA. ANA PÉREZ GIL")}));
+}
+
+void tst_FrmMain::reconnectionReloadsTabOnScreen_data() {
+    QTest::addColumn<bool>("throughLock");
+    QTest::newRow("sign-in after a lock") << true;
+    QTest::newRow("configuration saved") << false;
+}
+
+// A new connection closes every list. The tab on screen runs its list again, so its grid, its
+// current row and the editors that follow the row show what the database holds now, not the
+// previous session's visit; a tab not on screen waits until it is entered.
+void tst_FrmMain::reconnectionReloadsTabOnScreen() {
+    QFETCH(bool, throughLock);
+    Workstation ws;
+    ws.SignInAs(7);
+    ws.Db().exec(QStringLiteral(
+        "INSERT INTO gm_pacientes (HISTORIA, APPNOM) VALUES (101, 'GARCÍA LÓPEZ, MARÍA');"
+        "INSERT INTO gm_visitas (ID, HISTORIA, FECHA, MEDICO, MOTIVOC, OBS) VALUES "
+        "(1, 101, '2024-01-10 09:00:00', 7, 'DOLOR LUMBAR', 'Notas de la sesión anterior');"));
+    MessageBoxes::TestHook boxes;
+    TfrmMain frm;
+    frm.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&frm));
+    EnterTab(frm, "tsHistoria");
+    auto* visitas = Child<DataGrid>(&frm, "dbgVisitas");
+    QCOMPARE(visitas->model()->rowCount(), 1);
+    QCOMPARE(Child<QPlainTextEdit>(&frm, "memObsVisita")->toPlainText(),
+             QStringLiteral("Notas de la sesión anterior"));
+
+    // Meanwhile, another workstation adds a visit and rewrites the notes of the first.
+    ws.Db().exec(
+        QStringLiteral("UPDATE gm_visitas SET OBS = 'Notas corregidas' WHERE ID = 1;"
+                       "INSERT INTO gm_visitas (ID, HISTORIA, FECHA, MEDICO, MOTIVOC, OBS) VALUES "
+                       "(2, 101, '2024-02-11 10:00:00', 9, 'REVISIÓN', 'Visita de hoy');"));
+    Reconnect(frm, throughLock);
+
+    QCOMPARE(Child<QTabWidget>(&frm, "pgcMain")->currentWidget()->objectName(),
+             QStringLiteral("tsHistoria"));
+    QVERIFY2(visitas->Result(), "the visit list was left closed");
+    QVERIFY(visitas->model()->columnCount() > 0);
+    QCOMPARE(visitas->model()->rowCount(), 2);
+    QCOMPARE(visitas->CurrentRow(), 0);
+    QCOMPARE(visitas->CurrentField(u"ID")->AsInteger(), 2);
+    QCOMPARE(Child<QLineEdit>(&frm, "edtMotivoVisita")->text(), QStringLiteral("REVISIÓN"));
+    QCOMPARE(Child<QPlainTextEdit>(&frm, "memObsVisita")->toPlainText(),
+             QStringLiteral("Visita de hoy"));
+    QCOMPARE(Child<QLabel>(&frm, "lblPacienteActivoHist")->text(),
+             QStringLiteral("Paciente Activo: [101] GARCÍA LÓPEZ, MARÍA"));
+    QVERIFY(!Child<DataGrid>(&frm, "dbgAgenda")->Result());
+    QVERIFY2(boxes.isEmpty(), qPrintable(boxes.isEmpty() ? QString() : boxes.shown()[0].text));
+
+    visitas->SetCurrentRow(1);
+    QCOMPARE(Child<QPlainTextEdit>(&frm, "memObsVisita")->toPlainText(),
+             QStringLiteral("Notas corregidas"));
+}
+
+void tst_FrmMain::reconnectionLoadsPatientsOnce_data() {
+    reconnectionReloadsTabOnScreen_data();
+}
+
+// With the Patients tab on screen the show steps or the configuration's own reload have run
+// the search already: the tab's entry then finds the list open, and the list runs once.
+void tst_FrmMain::reconnectionLoadsPatientsOnce() {
+    QFETCH(bool, throughLock);
+    Workstation ws;
+    ws.SignInAs(7);
+    ws.Db().exec(QStringLiteral("INSERT INTO gm_pacientes (HISTORIA, NOMBRE, APPNOM) VALUES "
+                                "(101, 'MARÍA', 'GARCÍA LÓPEZ, MARÍA')"));
+    MessageBoxes::TestHook boxes;
+    TfrmMain frm;
+    frm.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&frm));
+    auto* pacientes = Child<DataGrid>(&frm, "dbgPacientes");
+    QCOMPARE(pacientes->model()->rowCount(), 1);
+
+    ws.Db().exec(QStringLiteral("INSERT INTO gm_pacientes (HISTORIA, NOMBRE, APPNOM) VALUES "
+                                "(102, 'PEDRO', 'RUIZ SOTO, PEDRO')"));
+    QSignalSpy opened(pacientes->Query(), &TQuery::AfterOpen);
+    Reconnect(frm, throughLock);
+
+    QCOMPARE(opened.count(), 1);
+    QCOMPARE(pacientes->model()->rowCount(), 2);
+    QCOMPARE(pacientes->CurrentField(u"HISTORIA")->AsInteger(), 102);
+    QCOMPARE(Child<QLineEdit>(&frm, "edtNombre")->text(), QStringLiteral("PEDRO"));
+    QVERIFY2(boxes.isEmpty(), qPrintable(boxes.isEmpty() ? QString() : boxes.shown()[0].text));
 }
 
 // Run inside the application's own event loop, as in the program: giving up the sign-in must
