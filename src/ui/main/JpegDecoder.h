@@ -3,8 +3,7 @@
 // JPEG pictures decoded in memory, at the smallest of the decoder's reduced sizes that still
 // covers the area the picture is shown in: a 24-megapixel photograph shown in a 110 × 128
 // frame is decoded at an eighth of its size, which is both far faster and far smaller than a
-// full decode followed by scaling. At an eighth, plain baseline pictures are read from their
-// DC coefficients alone (JpegEighthDecoder.h); all others go through the JPEG library.
+// full decode followed by scaling.
 
 #include <QByteArray>
 #include <QImage>

@@ -2,7 +2,6 @@
 #include "ImageView.h"
 #include "JpegDecoder.h"
 
-#include "JpegWriter.h"
 #include "PeakMemory.h"
 #include "PictureSamples.h"
 
@@ -107,41 +106,7 @@ void BM_FullSizeDecodeReusedBuffer(benchmark::State& AState) {
     tjDestroy(handle);
 }
 
-// The same photograph written with a restart marker after every row of MCUs, as many cameras
-// write them: the preview then splits the data at a marker instead of reading ahead.
-const QByteArray& photographWithRestartMarkers(int AGrain) {
-    static std::map<int, QByteArray> jpegs;
-    auto [entry, isNew] = jpegs.try_emplace(AGrain);
-    if (isNew) {
-        JpegWriter::Options options;
-        options.restartRows = 1;
-        entry->second =
-            JpegWriter::write(PictureSamples::photographLike(PhotographSize, AGrain), options);
-    }
-    return entry->second;
-}
-
-void BM_PreviewWithRestartMarkersIntoPhotoFrame(benchmark::State& AState) {
-    const QByteArray& jpeg = photographWithRestartMarkers(int(AState.range(0)));
-    ImageView view;
-    view.resize(110, 128);
-    for (auto _ : AState)
-        benchmark::DoNotOptimize(ShowDocumentoPreview(jpeg, &view));
-    AState.counters["jpeg_MB"] = double(jpeg.size()) / (1024.0 * 1024.0);
-}
-
-void BM_FullSizeDecodeWithRestartMarkers(benchmark::State& AState) {
-    const QByteArray& jpeg = photographWithRestartMarkers(int(AState.range(0)));
-    for (auto _ : AState)
-        benchmark::DoNotOptimize(decodeJpeg(jpeg, PhotographSize).constBits());
-}
-
 BENCHMARK(BM_PreviewIntoPhotoFrame)->Arg(12)->Arg(2)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_PreviewWithRestartMarkersIntoPhotoFrame)
-    ->Arg(12)
-    ->Arg(2)
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_FullSizeDecodeWithRestartMarkers)->Arg(12)->Arg(2)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PreviewIntoViewer)->Arg(12)->Arg(2)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FullSizeDecode)->Arg(12)->Arg(2)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FullSizeDecodeThenFitPhotoFrame)->Arg(12)->Arg(2)->Unit(benchmark::kMillisecond);
@@ -151,8 +116,8 @@ BENCHMARK(BM_FullSizeDecodeReusedBuffer)->Arg(12)->Arg(2)->Unit(benchmark::kMill
 
 int main(int argc, char** argv) {
     // Every large block straight from the system and back to it when freed, so that the peak
-    // resident size counts each run's pictures and buffers, on whichever thread they were
-    // taken, instead of reusing memory an earlier run left resident.
+    // resident size counts each run's pictures and buffers instead of reusing memory an
+    // earlier run left resident.
     mallopt(M_MMAP_THRESHOLD, 64 * 1024);
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
