@@ -201,6 +201,11 @@ QSize jpegDecodeSize(QSize AImageSize, QSize ADisplaySize) {
     return best;
 }
 
+QSize jpegImageSize(const QByteArray& AContent) {
+    const Decompressor decompressor = openDecompressor();
+    return readHeader(decompressor.get(), AContent).size;
+}
+
 QImage decodeJpeg(const QByteArray& AContent, QSize ADisplaySize) {
     const Decompressor decompressor = openDecompressor();
     tjhandle handle = decompressor.get();

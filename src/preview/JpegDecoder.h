@@ -18,6 +18,10 @@ inline constexpr qint64 MaxJpegPixels = 200'000'000;
 // few hundred bytes cannot make the decoder take gigabytes.
 inline constexpr qint64 MaxBufferedJpegBytes = 512LL * 1024 * 1024;
 
+// The picture's own size, from its header. Raises PictureDecodeError when the header cannot be
+// read or announces more than MaxJpegPixels.
+QSize jpegImageSize(const QByteArray& AContent);
+
 // The size to decode a picture of AImageSize at, so that once fitted into ADisplaySize
 // (proportions kept) it is only ever scaled down. Sizes below the picture's own are the
 // decoder's reductions by 2, 4 and 8.
