@@ -19,11 +19,15 @@ private slots:
     void reducedDecodeStillFillsTheControl_data();
     void reducedDecodeStillFillsTheControl();
     void withoutControlContentIsStillChecked();
+    void growingControlDecodesTheJpegAgain_data();
+    void growingControlDecodesTheJpegAgain();
+    void lentBytesAreStillThereWhenTheControlGrows();
 };
 
 namespace {
 
 const QString Dash = QStringLiteral("\u2014");
+const QSize PhotoSize(2400, 1600);
 // The size of an empty control's picture.
 const QSize NoPicture(0, 0);
 
@@ -112,7 +116,7 @@ void tst_DocumentPreview::reducedDecodeStillFillsTheControl() {
     QFETCH(QSize, control);
     QFETCH(QSize, decoded);
     QFETCH(QRect, drawn);
-    static const QByteArray photo = jpegOf(photographLike(QSize(2400, 1600)));
+    static const QByteArray photo = jpegOf(photographLike(PhotoSize));
     ImageView view;
     view.resize(control);
 
@@ -128,6 +132,60 @@ void tst_DocumentPreview::withoutControlContentIsStillChecked() {
              "Imagen JPEG en memoria (2 KB) " + Dash + " Acceso Auditado RGPD");
     QVERIFY_THROWS_EXCEPTION(PictureDecodeError,
                              ShowDocumentoPreview(paddedTo(bytes("BM"), 64), nullptr));
+}
+
+// The photo frame and the document viewer are both image controls filled by the preview; a
+// window, a splitter or a layout may make either larger than it was when the picture came.
+void tst_DocumentPreview::growingControlDecodesTheJpegAgain_data() {
+    QTest::addColumn<QSize>("control");
+    QTest::addColumn<QSize>("grownTo");
+    QTest::addColumn<QSize>("before");
+    QTest::addColumn<QSize>("after");
+    QTest::newRow("photo frame grows: an eighth, then a quarter")
+        << QSize(110, 128) << QSize(600, 700) << QSize(300, 200) << QSize(600, 400);
+    QTest::newRow("viewer grows: a half, then whole")
+        << QSize(900, 700) << QSize(1800, 1400) << QSize(1200, 800) << PhotoSize;
+    QTest::newRow("viewer shrinks: the picture stays")
+        << QSize(900, 700) << QSize(400, 300) << QSize(1200, 800) << QSize(1200, 800);
+}
+
+void tst_DocumentPreview::growingControlDecodesTheJpegAgain() {
+    QFETCH(QSize, control);
+    QFETCH(QSize, grownTo);
+    QFETCH(QSize, before);
+    QFETCH(QSize, after);
+    static const QByteArray photo = jpegOf(photographLike(PhotoSize));
+    QWidget window;
+    window.resize(1900, 1500);
+    ImageView view(&window);
+    view.resize(control);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+
+    ShowDocumentoPreview(photo, &view);
+    QCOMPARE(view.image().size(), before);
+    view.resize(grownTo);
+
+    QCOMPARE(view.image().size(), after);
+    QCOMPARE(view.imageRect(), ImageView::fittedRect(PhotoSize, view.contentsRect()));
+}
+
+// The Documents tab hands over its query's buffer without copying it, and that buffer is gone
+// by the time the viewer grows.
+void tst_DocumentPreview::lentBytesAreStillThereWhenTheControlGrows() {
+    QByteArray buffer = jpegOf(photographLike(PhotoSize));
+    QWidget window;
+    window.resize(1000, 800);
+    ImageView view(&window);
+    view.resize(110, 128);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+
+    ShowDocumentoPreview(QByteArray::fromRawData(buffer.constData(), buffer.size()), &view);
+    buffer.fill('\0');
+    view.resize(900, 700);
+
+    QCOMPARE(view.image().size(), QSize(1200, 800));
 }
 
 QTEST_MAIN(tst_DocumentPreview)
