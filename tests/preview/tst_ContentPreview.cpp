@@ -53,7 +53,8 @@ void tst_ContentPreview::contents_data() {
         << paddedTo(bytes("%PDF-1.4\n"), 1024) << PreviewKind::Pdf
         << "Documento PDF (1 KB) " + Dash + " Pulse \"Exportar / Abrir Auditado\" para visualizar"
         << none;
-    QTest::newRow("PNG is other") << paddedTo(bytes("\x89PNG\r\n\x1a\n"), 3000) << PreviewKind::Other
+    QTest::newRow("PNG is other") << paddedTo(bytes("\x89PNG\r\n\x1a\n"), 3000)
+                                  << PreviewKind::Other
                                   << "Documento binario (2 KB) " + Dash +
                                          " Pulse \"Exportar / Abrir Auditado\""
                                   << none;
