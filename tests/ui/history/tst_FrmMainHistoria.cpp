@@ -42,6 +42,8 @@ private slots:
     void auditNamesPatientsTabPatient();
     void openFromPatientsTab_data();
     void openFromPatientsTab();
+    void openFromPatientsTabEndsAtError_data();
+    void openFromPatientsTabEndsAtError();
     void saveOfRemovedRecord_data();
     void saveOfRemovedRecord();
 };
@@ -425,6 +427,49 @@ void tst_FrmMainHistoria::openFromPatientsTab() {
     QCOMPARE(desk.Column("dbgVisitas"), withPatient ? QStringList{"4"} : (QStringList{"4", "3"}));
     QCOMPARE(desk.Ws().AuditRows(),
              withPatient ? QStringList{"7|5|HIST=102 CONSULTA_HISTORIA"} : QStringList{});
+}
+
+void tst_FrmMainHistoria::openFromPatientsTabEndsAtError_data() {
+    QTest::addColumn<QString>("change");  // makes one statement of the first visit fail
+    QTest::addColumn<QString>("missing"); // the column the server reports
+    QTest::newRow("visit's detail") << "ALTER TABLE gm_visitas RENAME COLUMN OBS TO OBS_ANTIGUO"
+                                    << "OBS";
+    QTest::newRow("its sections")
+        << "ALTER TABLE gm_resultados RENAME COLUMN MEDICO TO MEDICO_ANTIGUO"
+        << "MEDICO";
+    QTest::newRow("its first section's text")
+        << "ALTER TABLE gm_resultados RENAME COLUMN MEMO TO MEMO_ANTIGUO"
+        << "MEMO";
+}
+
+// The first visit is loaded by the list that the button runs: when a statement of that load
+// fails, the button's action ends there, with the error shown and the consultation not
+// audited. Moving to another visit afterwards is the user's own action: its error is shown
+// and the tab goes on.
+void tst_FrmMainHistoria::openFromPatientsTabEndsAtError() {
+    QFETCH(QString, change);
+    QFETCH(QString, missing);
+
+    HistoryDesk desk;
+    desk.Show();
+    desk.ChoosePatient(101);
+    desk.Db().exec(change);
+    desk.Click("btnIrHistoria");
+
+    QCOMPARE(desk.Boxes().shown().size(), 1);
+    QCOMPARE(desk.Boxes().shown()[0].kind, MessageBoxes::Kind::Error);
+    QVERIFY2(desk.Boxes().shown()[0].text.contains(missing),
+             qPrintable(desk.Boxes().shown()[0].text));
+    QVERIFY(desk.Ws().AuditRows().isEmpty());
+    QCOMPARE(desk.Get<QTabWidget>("pgcMain")->currentWidget()->objectName(),
+             QStringLiteral("tsHistoria"));
+    QCOMPARE(desk.Column("dbgVisitas"), (QStringList{"3", "1"}));
+
+    desk.ClickRow(desk.Get<DataGrid>("dbgVisitas"), QStringLiteral("1"));
+    QCOMPARE(desk.Boxes().shown().size(), 2);
+    QCOMPARE(desk.Boxes().shown()[1].text, desk.Boxes().shown()[0].text);
+    QCOMPARE(desk.Get<DataGrid>("dbgVisitas")->CurrentRow(), 1);
+    QVERIFY(desk.Ws().AuditRows().isEmpty());
 }
 
 void tst_FrmMainHistoria::saveOfRemovedRecord_data() {
