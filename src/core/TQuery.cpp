@@ -53,7 +53,9 @@ void TQuery::Open() {
         FResult = FetchAllRows(*FPrepared);
     });
     FRecNo = 0;
-    emit AfterOpen();
+    // A copy: the listener may stop listening while it runs.
+    if (const std::function<void()> afterOpen = FAfterOpen)
+        afterOpen();
 }
 
 qint64 TQuery::ExecSQL() {

@@ -63,8 +63,13 @@ public:
     // The same, or nothing when the result has no such column.
     std::optional<TField> FindField(const QString& AName) const;
 
+    // Run by Open once the rows are in: a direct call, not a signal. What it runs (the grid
+    // showing the rows, and the row-change handler of their first row) may raise, and that
+    // error must end the action that opened the query without crossing the toolkit's signal
+    // code. One listener: the grid that shows the query; empty to stop listening.
+    void SetAfterOpen(std::function<void()> AHandler) { FAfterOpen = std::move(AHandler); }
+
 signals:
-    void AfterOpen();
     void AfterClose();
 
 private:
@@ -85,4 +90,5 @@ private:
     std::shared_ptr<const ResultSet> FResult;
     int FRecNo = 0;
     qint64 FRowsAffected = 0;
+    std::function<void()> FAfterOpen;
 };

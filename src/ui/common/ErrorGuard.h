@@ -6,6 +6,10 @@
 // runs its block through ErrorGuard::run. An error stops the handler where it was raised,
 // keeps what it had done so far, and is shown in an error box captioned with the
 // application's title; the program goes on.
+//
+// The guard sits at the outermost handler of a user's action only. A handler that our code
+// runs from inside another action (a grid's row-change handler when a loader opens its list)
+// is called directly, never through a signal, so its error ends that action as well.
 
 #include <QMetaObject>
 #include <QObject>

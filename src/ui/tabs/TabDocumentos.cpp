@@ -90,8 +90,7 @@ TabDocumentos::TabDocumentos(WorkstationContext& AContext, QWidget* AParent)
     page->addWidget(pnlDocsTop);
     page->addLayout(body, 1);
 
-    connectGuarded(dbgDocumentos, &DataGrid::RowChanged, this,
-                   &TabDocumentos::qryDocumentosAfterScroll);
+    dbgDocumentos->SetRowChangeHandler([this] { qryDocumentosAfterScroll(); });
     connectGuarded(chkSoloPacienteActualDoc, &QCheckBox::clicked, this,
                    &TabDocumentos::chkSoloPacienteActualDocClick);
     connectGuarded(btnFiltrarDocs, &QPushButton::clicked, this,

@@ -6,7 +6,6 @@
 
 #include "AppFonts.h"
 #include "DataGrid.h"
-#include "ErrorGuard.h"
 #include "SuspendedRedraw.h"
 #include "TabLook.h"
 #include "WorkstationContext.h"
@@ -78,8 +77,9 @@ TabFacturacion::TabFacturacion(WorkstationContext& AContext, QWidget* AParent)
     page->addWidget(grpFacturas);
     page->addWidget(grpServicios, 1);
 
-    connectGuarded(dbgFacturas, &DataGrid::RowChanged, this,
-                   &TabFacturacion::qryFacturasAfterScroll);
+    // The grid guards the user's own moves; when LoadFacturacion opens the invoices, an error
+    // loading the first one's lines ends the loading there, before the catalogue.
+    dbgFacturas->SetRowChangeHandler([this] { qryFacturasAfterScroll(); });
 }
 
 // The invoices come first: when the catalogue cannot be read, the invoices and the lines of

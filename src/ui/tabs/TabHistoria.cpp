@@ -124,9 +124,10 @@ TabHistoria::TabHistoria(WorkstationContext& AContext, QWidget* AParent)
                    &TabHistoria::btnGuardarVisitaClick);
     connectGuarded(btnGuardarResultado, &QPushButton::clicked, this,
                    &TabHistoria::btnGuardarResultadoClick);
-    connectGuarded(dbgVisitas, &DataGrid::RowChanged, this, &TabHistoria::qryVisitasAfterScroll);
-    connectGuarded(dbgResultados, &DataGrid::RowChanged, this,
-                   &TabHistoria::qryResultadosAfterScroll);
+    // Not through the guard: the grids guard the user's own moves, and a row made current by a
+    // loader lets its error end the loader's action.
+    dbgVisitas->SetRowChangeHandler([this] { qryVisitasAfterScroll(); });
+    dbgResultados->SetRowChangeHandler([this] { qryResultadosAfterScroll(); });
     connect(&Context(), &WorkstationContext::CurrentPatientChanged, this,
             &TabHistoria::ShowPacienteActivo);
 }

@@ -9,7 +9,6 @@
 #include "MessageBoxes.h"
 #include "NothingSaved.h"
 #include "SuspendedRedraw.h"
-#include "TextRules.h"
 #include "WorkstationContext.h"
 #include "uDMMain.h"
 #include "uSecurityCrypto.h"
@@ -119,13 +118,12 @@ void TabHistoria::LoadParrafos() {
     TQuery parrafos(dmMain->FDConn);
     parrafos.SetSQL(ParrafosSql);
     parrafos.Open();
+    // Every kind the statement gives is listed, a name of tabs or line breaks included (the
+    // server's TRIM drops spaces only): a stored section of that kind must find its kind here,
+    // or saving it would file it under whichever kind the list showed.
     for (; !parrafos.Eof(); parrafos.Next()) {
         const qint32 id = parrafos.FieldByName(QStringLiteral("ID")).AsInteger();
-        const QString nombre =
-            TrimControl(parrafos.FieldByName(QStringLiteral("NOMBRE")).AsString());
-        // The server's TRIM drops spaces only: a name of tabs or line breaks is blank too.
-        if (nombre.isEmpty())
-            continue;
+        const QString nombre = parrafos.FieldByName(QStringLiteral("NOMBRE")).AsString();
         cmbParrafoSeccion->addItem(QStringLiteral("[%1] %2").arg(QString::number(id), nombre), id);
     }
     if (cmbParrafoSeccion->count() > 0)

@@ -31,7 +31,6 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScopeGuard>
-#include <QSignalBlocker>
 #include <QVBoxLayout>
 
 #include <functional>
@@ -111,8 +110,7 @@ TabPacientes::TabPacientes(WorkstationContext& AContext, QWidget* AParent)
     layout->addWidget(pnlPacientesTop);
     layout->addLayout(body, 1);
 
-    connectGuarded(dbgPacientes, &DataGrid::RowChanged, this,
-                   &TabPacientes::qryPacientesAfterScroll);
+    dbgPacientes->SetRowChangeHandler([this] { qryPacientesAfterScroll(); });
     connectGuarded(btnBuscarPaciente, &QPushButton::clicked, this,
                    &TabPacientes::btnBuscarPacienteClick);
     connectGuarded(btnNuevoPaciente, &QPushButton::clicked, this,
@@ -182,7 +180,7 @@ void TabPacientes::LoadPacientes() {
     {
         const SuspendedRedraw frozen(dbgPacientes);
         // The first row's record is loaded below, once the list shows its masks.
-        const QSignalBlocker noRowChange(dbgPacientes);
+        const DataGrid::HeldRowChange noRowChange(dbgPacientes);
         qryPacientes->Close();
         if (search.isEmpty()) {
             qryPacientes->SetSQL(ListAllSql);

@@ -1,9 +1,11 @@
 #include "DataGrid.h"
 
 #include "AppFonts.h"
+#include "ErrorGuard.h"
 
 #include <QHeaderView>
 #include <QItemSelectionModel>
+#include <QScopedValueRollback>
 
 namespace {
 
@@ -22,6 +24,11 @@ DataGrid::DataGrid(QWidget* AParent) : QTableView(AParent), FModel(new ResultSet
     ApplyLook();
     connect(selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this](const QModelIndex& ACurrent) { OnCurrentRowChanged(ACurrent); });
+}
+
+DataGrid::~DataGrid() {
+    if (FQuery)
+        FQuery->SetAfterOpen({});
 }
 
 void DataGrid::ApplyLook() {
@@ -54,21 +61,27 @@ void DataGrid::ApplyLook() {
     setPalette(colours);
 }
 
+// The open is followed through a direct call, as its first row's handler may raise; closing
+// only empties the grid, which runs no handler, so a signal does.
 void DataGrid::SetQuery(TQuery* AQuery) {
-    disconnect(FOpened);
+    if (FQuery)
+        FQuery->SetAfterOpen({});
     disconnect(FClosed);
     FQuery = AQuery;
     if (AQuery) {
-        FOpened =
-            connect(AQuery, &TQuery::AfterOpen, this, [this] { ShowResult(FQuery->Result()); });
+        AQuery->SetAfterOpen([this] { ShowResult(FQuery->Result()); });
         FClosed = connect(AQuery, &TQuery::AfterClose, this, [this] { Clear(); });
     }
     ShowResult(AQuery ? AQuery->Result() : nullptr);
 }
 
 void DataGrid::ShowResult(std::shared_ptr<const ResultSet> AResult) {
-    FModel->SetResultSet(std::move(AResult));
-    SizeColumns();
+    {
+        const QScopedValueRollback byCode(FMovingByCode, true);
+        FModel->SetResultSet(std::move(AResult));
+        SizeColumns();
+    }
+    // The new result has no current row yet, so its first row is always a new one.
     if (FModel->rowCount() > 0)
         SetCurrentRow(0);
 }
@@ -82,9 +95,15 @@ void DataGrid::SetCurrentRow(int ARow) {
     if (ARow < 0 || ARow >= FModel->rowCount())
         return;
     const int column = std::max(0, currentIndex().column());
-    selectionModel()->setCurrentIndex(FModel->index(ARow, column),
-                                      QItemSelectionModel::ClearAndSelect |
-                                          QItemSelectionModel::Rows);
+    {
+        const QScopedValueRollback byCode(FMovingByCode, true);
+        FMovedByCode = false;
+        selectionModel()->setCurrentIndex(FModel->index(ARow, column),
+                                          QItemSelectionModel::ClearAndSelect |
+                                              QItemSelectionModel::Rows);
+    }
+    if (FMovedByCode)
+        RunRowChangeHandler();
 }
 
 std::optional<TField> DataGrid::CurrentField(QStringView AColumnName) const {
@@ -108,6 +127,17 @@ void DataGrid::SizeColumns() {
 void DataGrid::OnCurrentRowChanged(const QModelIndex& ACurrent) {
     const int row = ACurrent.isValid() ? ACurrent.row() : -1;
     FModel->SetIndicatorRow(row);
-    if (row >= 0)
-        emit RowChanged(row);
+    if (row < 0)
+        return;
+    if (FMovingByCode) {
+        FMovedByCode = true;
+        return;
+    }
+    ErrorGuard::run(this, [this] { RunRowChangeHandler(); });
+}
+
+void DataGrid::RunRowChangeHandler() {
+    // A copy: the handler may replace itself while it runs.
+    if (const std::function<void()> handler = FRowChangeHandler; handler && FRowChangeHeld == 0)
+        handler();
 }

@@ -8,10 +8,16 @@
 // A grid bound to a query (SetQuery, the data source of the list) follows it: every Open
 // shows the new rows, Close empties the grid.
 //
-// The current row is the grid's: RowChanged reports every new current row, and once after
-// ShowResult when the result has rows (the first row is then current), so a tab's row-change
-// handler ("AfterScroll") sees the first row of every new list. An empty result reports
-// nothing.
+// The current row is the grid's, and the tab's row-change handler ("AfterScroll") runs for
+// every new current row, and once after ShowResult when the result has rows (the first row is
+// then current), so it sees the first row of every new list; an empty result runs nothing.
+// Who moved the row decides how an error of the handler travels:
+// - our code (an Open that yields rows, SetCurrentRow): the handler is called directly, after
+//   the toolkit has moved the row, and its error goes on to the caller, so it ends the action
+//   that opened the list (a loader, a button) at that point;
+// - the user (mouse, keyboard): moving is an action of its own, the handler is its outermost
+//   handler and runs through the error guard (an error box, and the program goes on).
+// The toolkit's own code never sees the error either way.
 
 #include "ResultSetModel.h"
 #include "TField.h"
@@ -20,6 +26,7 @@
 #include <QPointer>
 #include <QTableView>
 
+#include <functional>
 #include <optional>
 
 class DataGrid : public QTableView {
@@ -27,6 +34,7 @@ class DataGrid : public QTableView {
 
 public:
     explicit DataGrid(QWidget* AParent = nullptr);
+    ~DataGrid() override;
 
     // Shows AQuery's rows from now on, and the rows it holds already; null unbinds.
     void SetQuery(TQuery* AQuery);
@@ -45,23 +53,49 @@ public:
         return FModel->SetDisplayHandler(AColumnName, std::move(AHandler));
     }
 
+    // The tab's row-change handler; it reads the new row through CurrentField.
+    void SetRowChangeHandler(std::function<void()> AHandler) {
+        FRowChangeHandler = std::move(AHandler);
+    }
+
+    // While one lives, the rows that our code makes current do not run the row-change
+    // handler: a loader that has more to do to the list first (display handlers) runs it
+    // itself afterwards.
+    class HeldRowChange {
+    public:
+        explicit HeldRowChange(DataGrid* AGrid) : FGrid(AGrid) { ++FGrid->FRowChangeHeld; }
+        ~HeldRowChange() {
+            if (FGrid)
+                --FGrid->FRowChangeHeld;
+        }
+        HeldRowChange(const HeldRowChange&) = delete;
+        HeldRowChange& operator=(const HeldRowChange&) = delete;
+
+    private:
+        QPointer<DataGrid> FGrid;
+    };
+
     // The current row, -1 when there is none.
     int CurrentRow() const;
+    // Makes ARow current by code: a new current row runs the row-change handler directly.
     void SetCurrentRow(int ARow);
     // Column AColumnName of the current row, read as a query's fields are; nothing when
     // there is no current row or the result has no such column.
     std::optional<TField> CurrentField(QStringView AColumnName) const;
 
-signals:
-    void RowChanged(int ARow);
-
 private:
     void ApplyLook();
     void SizeColumns();
     void OnCurrentRowChanged(const QModelIndex& ACurrent);
+    void RunRowChangeHandler();
 
     ResultSetModel* FModel;
     QPointer<TQuery> FQuery;
-    QMetaObject::Connection FOpened;
     QMetaObject::Connection FClosed;
+    std::function<void()> FRowChangeHandler;
+    int FRowChangeHeld = 0;
+    // Set while our code moves the current row; the toolkit's report of the move is then
+    // only noted, and the handler runs once the toolkit has returned.
+    bool FMovingByCode = false;
+    bool FMovedByCode = false;
 };

@@ -16,8 +16,8 @@ const char* const HistoryRows = R"sql(
 INSERT INTO gm_pacientes (HISTORIA, APPNOM) VALUES
   (101, 'GARCÍA LÓPEZ, MARÍA'), (102, 'RUIZ SOTO, PEDRO');
 INSERT INTO gm_parrafos (ID, NOMBRE) VALUES
-  (0, 'NO USAR'), (1, 'ANAMNESIS'), (2, '  EXPLORACIÓN '), (3, NULL), (4, ' \t '),
-  (5, 'DIAGNÓSTICO'), (6, 'PLAN'), (7, '   ');
+  (0, 'NO USAR'), (1, 'ANAMNESIS'), (2, '  EXPLORACIÓN '), (3, NULL), (4, '\t'),
+  (5, 'DIAGNÓSTICO'), (6, 'PLAN'), (7, '   '), (8, '\n');
 INSERT INTO gm_visitas (ID, HISTORIA, FECHA, MEDICO, VISTO, MOTIVOC, OBS) VALUES
   (1, 101, '2024-01-10 09:00:00', 7, 'S', 'DOLOR LUMBAR', 'Reposo relativo'),
   (2, 102, '2024-02-11 10:00:00', 9, 'S', 'REVISIÓN ANUAL', ''),

@@ -6,9 +6,9 @@
 //
 // Patients 101 "GARCÍA LÓPEZ, MARÍA" and 102 "RUIZ SOTO, PEDRO". Visits 1 and 3 (patient 101)
 // and 2 and 4 (patient 102); practitioner 9 "DR. LUIS ORTEGA" saw visits 2 and 3. Section
-// kinds 1, 2, 5 and 6 are usable; 0, 3, 4 and 7 are not (key not above 0, NULL name, a tab
-// between blanks, blanks only). Visit 3 has sections 10 (kind 2) and 11 (kind 5); visit 1 has
-// 21 (the unusable kind 4) and 20 (kind 6).
+// kinds 1, 2, 4 (named by a tab), 5, 6 and 8 (named by a line break) are listed; 0, 3 and 7
+// are not (key not above 0, NULL name, spaces only). Visit 3 has sections 10 (kind 2) and 11
+// (kind 5); visit 1 has 21 (kind 4) and 20 (kind 6).
 
 #include "DataGrid.h"
 #include "MessageBoxes.h"

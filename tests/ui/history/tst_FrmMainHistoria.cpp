@@ -38,23 +38,28 @@ private slots:
     void newVisitNeedsPatient();
     void sectionUpdateOrInsert_data();
     void sectionUpdateOrInsert();
-    void sectionOfMissingKind();
+    void sectionOfAnyKind_data();
+    void sectionOfAnyKind();
     void auditNamesPatientsTabPatient();
     void openFromPatientsTab_data();
     void openFromPatientsTab();
+    void openFromPatientsTabEndsAtError_data();
+    void openFromPatientsTabEndsAtError();
     void saveOfRemovedRecord_data();
     void saveOfRemovedRecord();
 };
 
-// Skips kinds whose key is not above 0 or whose name is NULL or blank; names are trimmed; the
-// list is rebuilt at every show, and emptied when the connection is closed.
+// Lists exactly the kinds the statement gives, with their names as stored: the statement
+// leaves out keys not above 0 and NULL or space-only names, but keeps a name of a tab or a
+// line break. The list is rebuilt at every show, and emptied when the connection is closed.
 void tst_FrmMainHistoria::sectionKindsList() {
     HistoryDesk desk;
     auto* kinds = desk.Get<QComboBox>("cmbParrafoSeccion");
     QCOMPARE(kinds->count(), 0);
     desk.Show();
-    QCOMPARE(desk.SectionKinds(),
-             QStringLiteral("1=[1] ANAMNESIS|2=[2] EXPLORACIÓN|5=[5] DIAGNÓSTICO|6=[6] PLAN"));
+    const QString listed = QStringLiteral("1=[1] ANAMNESIS|2=[2]   EXPLORACIÓN |4=[4] \t|5=[5] "
+                                          "DIAGNÓSTICO|6=[6] PLAN|8=[8] \n");
+    QCOMPARE(desk.SectionKinds(), listed);
     QCOMPARE(kinds->currentIndex(), 0);
     QVERIFY(!kinds->isEditable());
 
@@ -62,8 +67,7 @@ void tst_FrmMainHistoria::sectionKindsList() {
     desk.Db().exec(QStringLiteral("UPDATE gm_parrafos SET NOMBRE = 'ALTA' WHERE ID = 3"));
     desk.Show();
     QCOMPARE(desk.SectionKinds(),
-             QStringLiteral(
-                 "1=[1] ANAMNESIS|2=[2] EXPLORACIÓN|3=[3] ALTA|5=[5] DIAGNÓSTICO|6=[6] PLAN"));
+             QString(listed).replace(QStringLiteral("|4="), QStringLiteral("|3=[3] ALTA|4=")));
 
     // Closed connection: no list of kinds, and entering the tab runs nothing (no error).
     desk.Frm().hide();
@@ -330,37 +334,54 @@ void tst_FrmMainHistoria::sectionUpdateOrInsert() {
     QCOMPARE(desk.Get<QComboBox>("cmbParrafoSeccion")->currentData().toInt(), 2);
 }
 
-// Visit 1's first section is of kind 4, which has no usable name: the list stays on the kind
-// chosen before, and a save adds a section of that kind.
-void tst_FrmMainHistoria::sectionOfMissingKind() {
+void tst_FrmMainHistoria::sectionOfAnyKind_data() {
+    QTest::addColumn<int>("kind"); // of section 21
+    QTest::addColumn<bool>("listed");
+    QTest::newRow("named by a tab") << 4 << true;
+    QTest::newRow("named by a line break") << 8 << true;
+    QTest::newRow("named by spaces only") << 7 << false;
+    QTest::newRow("NULL name") << 3 << false;
+    QTest::newRow("key not above 0") << 0 << false;
+}
+
+// A section of a listed kind selects its kind, and saving it updates it. A section whose kind
+// is not listed leaves the list on the kind chosen before (6, from section 20), and saving it
+// adds a section of that kind.
+void tst_FrmMainHistoria::sectionOfAnyKind() {
+    QFETCH(int, kind);
+    QFETCH(bool, listed);
+
     HistoryDesk desk;
+    desk.Db().exec(QStringLiteral("UPDATE gm_resultados SET PARRAFO = %1 WHERE ID = 21").arg(kind));
     desk.Show();
     desk.ChoosePatient(101);
     desk.OpenTab(1);
-    QCOMPARE(desk.Get<QComboBox>("cmbParrafoSeccion")->currentData().toInt(), 2);
-
     desk.ClickRow(desk.Get<DataGrid>("dbgVisitas"), QStringLiteral("1"));
     QCOMPARE(desk.Get<QLineEdit>("edtMotivoVisita")->text(), QStringLiteral("DOLOR LUMBAR"));
-    QCOMPARE(desk.Column("dbgResultados"), (QStringList{"21", "20"}));
-    QCOMPARE(desk.Column("dbgResultados", 3), (QStringList{" \t ", "PLAN"}));
-    QCOMPARE(desk.Get<QPlainTextEdit>("memResultadoTexto")->toPlainText(),
-             QStringLiteral("Sección sin nombre"));
-    QCOMPARE(desk.Get<QComboBox>("cmbParrafoSeccion")->currentData().toInt(), 2);
-
-    desk.Click("btnGuardarResultado");
-    QCOMPARE(desk.Scalar(QStringLiteral("SELECT CONCAT_WS(':', VISITA, PARRAFO, MEMO) FROM "
-                                        "gm_resultados WHERE ID = 22")),
-             QStringLiteral("1:2:Sección sin nombre"));
-    QCOMPARE(desk.Scalar(QStringLiteral("SELECT MEMO FROM gm_resultados WHERE ID = 21")),
-             QStringLiteral("Sección sin nombre"));
-    QCOMPARE(desk.Ws().AuditRows(),
-             QStringList{QStringLiteral("7|6|HIST=101 VISITA=1 SECCION=2 GUARDADA")});
-
-    // Moving to the kind 6 row chooses kind 6.
-    desk.ClickRow(desk.Get<DataGrid>("dbgResultados"), QStringLiteral("20"));
-    QCOMPARE(desk.Get<QComboBox>("cmbParrafoSeccion")->currentData().toInt(), 6);
+    auto* sections = desk.Get<DataGrid>("dbgResultados");
+    desk.ClickRow(sections, QStringLiteral("20"));
+    auto* kinds = desk.Get<QComboBox>("cmbParrafoSeccion");
+    QCOMPARE(kinds->currentData().toInt(), 6);
     QCOMPARE(desk.Get<QPlainTextEdit>("memResultadoTexto")->toPlainText(),
              QStringLiteral("Analgesia"));
+
+    desk.ClickRow(sections, QStringLiteral("21"));
+    QCOMPARE(desk.Get<QPlainTextEdit>("memResultadoTexto")->toPlainText(),
+             QStringLiteral("Sección sin nombre"));
+    const int chosen = listed ? kind : 6;
+    QCOMPARE(kinds->currentData().toInt(), chosen);
+    desk.AppendLine("memResultadoTexto", QStringLiteral("Revisada"));
+    desk.Click("btnGuardarResultado");
+
+    QCOMPARE(desk.Scalar(QStringLiteral("SELECT GROUP_CONCAT(CONCAT_WS(':', ID, PARRAFO, "
+                                        "REPLACE(MEMO, '\\r\\n', '/')) ORDER BY ID SEPARATOR "
+                                        "'|') FROM gm_resultados WHERE VISITA = 1")),
+             listed ? QStringLiteral("20:6:Analgesia|21:%1:Sección sin nombre/Revisada").arg(kind)
+                    : QStringLiteral("20:6:Analgesia|21:%1:Sección sin nombre|22:6:Sección sin "
+                                     "nombre/Revisada")
+                          .arg(kind));
+    QCOMPARE(desk.Ws().AuditRows(),
+             QStringList{QStringLiteral("7|6|HIST=101 VISITA=1 SECCION=%1 GUARDADA").arg(chosen)});
 }
 
 // With the patient filter off, a visit of another patient can be edited; the audit comments
@@ -425,6 +446,49 @@ void tst_FrmMainHistoria::openFromPatientsTab() {
     QCOMPARE(desk.Column("dbgVisitas"), withPatient ? QStringList{"4"} : (QStringList{"4", "3"}));
     QCOMPARE(desk.Ws().AuditRows(),
              withPatient ? QStringList{"7|5|HIST=102 CONSULTA_HISTORIA"} : QStringList{});
+}
+
+void tst_FrmMainHistoria::openFromPatientsTabEndsAtError_data() {
+    QTest::addColumn<QString>("change");  // makes one statement of the first visit fail
+    QTest::addColumn<QString>("missing"); // the column the server reports
+    QTest::newRow("visit's detail") << "ALTER TABLE gm_visitas RENAME COLUMN OBS TO OBS_ANTIGUO"
+                                    << "OBS";
+    QTest::newRow("its sections")
+        << "ALTER TABLE gm_resultados RENAME COLUMN MEDICO TO MEDICO_ANTIGUO"
+        << "MEDICO";
+    QTest::newRow("its first section's text")
+        << "ALTER TABLE gm_resultados RENAME COLUMN MEMO TO MEMO_ANTIGUO"
+        << "MEMO";
+}
+
+// The first visit is loaded by the list that the button runs: when a statement of that load
+// fails, the button's action ends there, with the error shown and the consultation not
+// audited. Moving to another visit afterwards is the user's own action: its error is shown
+// and the tab goes on.
+void tst_FrmMainHistoria::openFromPatientsTabEndsAtError() {
+    QFETCH(QString, change);
+    QFETCH(QString, missing);
+
+    HistoryDesk desk;
+    desk.Show();
+    desk.ChoosePatient(101);
+    desk.Db().exec(change);
+    desk.Click("btnIrHistoria");
+
+    QCOMPARE(desk.Boxes().shown().size(), 1);
+    QCOMPARE(desk.Boxes().shown()[0].kind, MessageBoxes::Kind::Error);
+    QVERIFY2(desk.Boxes().shown()[0].text.contains(missing),
+             qPrintable(desk.Boxes().shown()[0].text));
+    QVERIFY(desk.Ws().AuditRows().isEmpty());
+    QCOMPARE(desk.Get<QTabWidget>("pgcMain")->currentWidget()->objectName(),
+             QStringLiteral("tsHistoria"));
+    QCOMPARE(desk.Column("dbgVisitas"), (QStringList{"3", "1"}));
+
+    desk.ClickRow(desk.Get<DataGrid>("dbgVisitas"), QStringLiteral("1"));
+    QCOMPARE(desk.Boxes().shown().size(), 2);
+    QCOMPARE(desk.Boxes().shown()[1].text, desk.Boxes().shown()[0].text);
+    QCOMPARE(desk.Get<DataGrid>("dbgVisitas")->CurrentRow(), 1);
+    QVERIFY(desk.Ws().AuditRows().isEmpty());
 }
 
 void tst_FrmMainHistoria::saveOfRemovedRecord_data() {

@@ -1,14 +1,16 @@
 // The list grid over a real result: columns and titles in SELECT order, the server's text for
-// numbers, dates and NULL, alignment, display handlers, and the row-change notification that
-// the tabs' "AfterScroll" handlers hang on.
+// numbers, dates and NULL, alignment, display handlers, and the row-change handler that the
+// tabs' "AfterScroll" handlers are, with the way its errors travel.
 
 #include "AppFonts.h"
 #include "DataGrid.h"
+#include "MessageBoxes.h"
 #include "Workstation.h"
 
 #include <QHeaderView>
-#include <QSignalSpy>
 #include <QTest>
+
+#include <stdexcept>
 
 namespace {
 
@@ -45,6 +47,7 @@ private slots:
     void columnsAndCells();
     void displayHandlers();
     void rowChangeNotification();
+    void rowChangeErrors();
     void readOnlyLook();
 
 private:
@@ -127,35 +130,87 @@ void tst_DataGrid::displayHandlers() {
 }
 
 void tst_DataGrid::rowChangeNotification() {
-    QSignalSpy changes(FGrid.get(), &DataGrid::RowChanged);
+    QList<int> changes; // the current row each time the handler ran
+    FGrid->SetRowChangeHandler([&] { changes << FGrid->CurrentRow(); });
     FGrid->show();
 
     OpenUpTo(3);
-    QCOMPARE(changes.size(), 1);
-    QCOMPARE(changes.takeFirst().at(0).toInt(), 0);
+    QCOMPARE(changes, QList<int>{0});
     QCOMPARE(FGrid->model()->headerData(0, Qt::Vertical).toString(), QStringLiteral("\u25B6"));
 
     FGrid->setFocus();
     QTest::keyClick(FGrid.get(), Qt::Key_Down);
     QTest::keyClick(FGrid.get(), Qt::Key_Down);
-    QCOMPARE(changes.size(), 2);
-    QCOMPARE(changes.at(1).at(0).toInt(), 2);
+    QCOMPARE(changes, (QList<int>{0, 1, 2}));
     QCOMPARE(FGrid->CurrentField(u"NOMBRE")->AsString(), QStringLiteral("zoe"));
     QCOMPARE(FGrid->model()->headerData(0, Qt::Vertical).toString(), QString());
     QVERIFY(!FGrid->CurrentField(u"NO_EXISTE"));
     changes.clear();
 
-    // Every open that yields rows reports its first row, also when row 0 was current before.
+    // Every open that yields rows reports its first row, also when row 0 was current before;
+    // a move by code to the current row is no change.
     OpenUpTo(3);
     OpenUpTo(3);
-    QCOMPARE(changes.size(), 2);
+    FGrid->SetCurrentRow(0);
+    QCOMPARE(changes, (QList<int>{0, 0}));
     QCOMPARE(FGrid->CurrentField(u"Clave")->AsInteger(), 1);
+    FGrid->SetCurrentRow(1);
+    QCOMPARE(changes, (QList<int>{0, 0, 1}));
     changes.clear();
 
     OpenUpTo(0);
-    QCOMPARE(changes.size(), 0);
+    QCOMPARE(changes, QList<int>{});
     QCOMPARE(FGrid->CurrentRow(), -1);
     QVERIFY(!FGrid->CurrentField(u"Clave"));
+
+    // A loader that finishes the list first holds the handler back and runs it itself.
+    {
+        const DataGrid::HeldRowChange held(FGrid.get());
+        OpenUpTo(3);
+    }
+    QCOMPARE(changes, QList<int>{});
+    QCOMPARE(FGrid->CurrentRow(), 0);
+}
+
+// A row made current by our code (the open, SetCurrentRow) hands the handler's error to the
+// caller, which ends its action there; a row the user moves to is an action of its own, whose
+// error is shown in the error box, and the grid goes on working.
+void tst_DataGrid::rowChangeErrors() {
+    int runs = 0;
+    FGrid->SetRowChangeHandler([&] {
+        ++runs;
+        if (FGrid->CurrentField(u"Clave")->AsInteger() != 2)
+            throw std::runtime_error("Unknown column 'OBS' in 'field list'");
+    });
+    FGrid->show();
+    MessageBoxes::TestHook boxes;
+
+    bool reachedCaller = false;
+    try {
+        OpenUpTo(3);
+    } catch (const std::runtime_error& error) {
+        reachedCaller = QByteArray(error.what()).contains("OBS");
+    }
+    QVERIFY(reachedCaller);
+    QCOMPARE(runs, 1);
+    QVERIFY(FQuery->Active());
+    QCOMPARE(FGrid->CurrentRow(), 0);
+    QVERIFY(boxes.isEmpty());
+    QVERIFY_THROWS_EXCEPTION(std::runtime_error, FGrid->SetCurrentRow(2));
+    QCOMPARE(runs, 2);
+
+    FGrid->setFocus();
+    QTest::keyClick(FGrid.get(), Qt::Key_Up); // to row 1, whose handler succeeds
+    QVERIFY(boxes.isEmpty());
+    QTest::keyClick(FGrid.get(), Qt::Key_Up); // to row 0, whose handler fails
+    QCOMPARE(runs, 4);
+    QCOMPARE(FGrid->CurrentRow(), 0);
+    QCOMPARE(boxes.shown().size(), 1);
+    QCOMPARE(boxes.shown().first().kind, MessageBoxes::Kind::Error);
+    QCOMPARE(boxes.shown().first().text, QStringLiteral("Unknown column 'OBS' in 'field list'"));
+    QTest::keyClick(FGrid.get(), Qt::Key_Down);
+    QCOMPARE(runs, 5);
+    QCOMPARE(FGrid->CurrentRow(), 1);
 }
 
 void tst_DataGrid::readOnlyLook() {

@@ -47,6 +47,7 @@ private slots:
     void invoicesAndCatalogue();
     void linesFollowCurrentInvoice();
     void failingCatalogue();
+    void failingLines();
 };
 
 void tst_TabFacturacion::invoicesAndCatalogue() {
@@ -129,6 +130,34 @@ void tst_TabFacturacion::failingCatalogue() {
     QCOMPARE(Lines(open), QStringList({"31"}));
     QVERIFY(!catalogue->Result());
     QCOMPARE(catalogue->model()->columnCount(), 0);
+}
+
+// The lines of the first invoice are loaded by the invoice list's open: when they cannot be
+// read, loading the tab ends there, before the catalogue. Moving through the invoices is the
+// user's own action: each failure is shown and the tab goes on, and once the lines can be
+// read again they follow the current invoice.
+void tst_TabFacturacion::failingLines() {
+    OpenWorkstation open(QString::fromUtf8(Billing));
+    open.ws.Db().exec("ALTER TABLE gm_fralin RENAME COLUMN OBS TO OBS_ANTIGUO");
+    MessageBoxes::TestHook boxes;
+    open.Enter("tsFacturacion");
+    QCOMPARE(boxes.shown().size(), 1);
+    QCOMPARE(boxes.shown().first().kind, MessageBoxes::Kind::Error);
+    QVERIFY2(boxes.shown().first().text.contains("OBS"), qPrintable(boxes.shown().first().text));
+    auto* invoices = open.Find<DataGrid>("dbgFacturas");
+    QCOMPARE(ColumnTexts(invoices, "ID"), QStringList({"3", "3", "2", "1"}));
+    QVERIFY(!open.Find<DataGrid>("dbgLineasFactura")->Result());
+    QVERIFY(!open.Find<DataGrid>("dbgServicios")->Result());
+
+    invoices->setFocus();
+    QTest::keyClick(invoices, Qt::Key_Down);
+    QCOMPARE(boxes.shown().size(), 2);
+    QCOMPARE(invoices->CurrentRow(), 1);
+    open.ws.Db().exec("ALTER TABLE gm_fralin RENAME COLUMN OBS_ANTIGUO TO OBS");
+    QTest::keyClick(invoices, Qt::Key_End, Qt::ControlModifier);
+    QCOMPARE(boxes.shown().size(), 2);
+    QCOMPARE(Lines(open), QStringList({"11", "12"}));
+    QVERIFY(!open.Find<DataGrid>("dbgServicios")->Result());
 }
 
 QTEST_MAIN(tst_TabFacturacion)
