@@ -120,10 +120,12 @@ void TabHistoria::LoadParrafos() {
     parrafos.Open();
     // Every kind the statement gives is listed, a name of tabs or line breaks included (the
     // server's TRIM drops spaces only): a stored section of that kind must find its kind here,
-    // or saving it would file it under whichever kind the list showed.
+    // or saving it would file it under whichever kind the list showed. Only the shown name
+    // loses its surrounding blanks.
     for (; !parrafos.Eof(); parrafos.Next()) {
         const qint32 id = parrafos.FieldByName(QStringLiteral("ID")).AsInteger();
-        const QString nombre = parrafos.FieldByName(QStringLiteral("NOMBRE")).AsString();
+        const QString nombre =
+            TrimControl(parrafos.FieldByName(QStringLiteral("NOMBRE")).AsString());
         cmbParrafoSeccion->addItem(QStringLiteral("[%1] %2").arg(QString::number(id), nombre), id);
     }
     if (cmbParrafoSeccion->count() > 0)

@@ -49,16 +49,16 @@ private slots:
     void saveOfRemovedRecord();
 };
 
-// Lists exactly the kinds the statement gives, with their names as stored: the statement
-// leaves out keys not above 0 and NULL or space-only names, but keeps a name of a tab or a
-// line break. The list is rebuilt at every show, and emptied when the connection is closed.
+// Lists exactly the kinds the statement gives, names without their surrounding blanks: the
+// statement leaves out keys not above 0 and NULL or space-only names, but keeps a name of a
+// tab or a line break, which is then listed by its key alone. The list is rebuilt at every show, and emptied when the connection is closed.
 void tst_FrmMainHistoria::sectionKindsList() {
     HistoryDesk desk;
     auto* kinds = desk.Get<QComboBox>("cmbParrafoSeccion");
     QCOMPARE(kinds->count(), 0);
     desk.Show();
-    const QString listed = QStringLiteral("1=[1] ANAMNESIS|2=[2]   EXPLORACIÓN |4=[4] \t|5=[5] "
-                                          "DIAGNÓSTICO|6=[6] PLAN|8=[8] \n");
+    const QString listed = QStringLiteral("1=[1] ANAMNESIS|2=[2] EXPLORACIÓN|4=[4] |5=[5] "
+                                          "DIAGNÓSTICO|6=[6] PLAN|8=[8] ");
     QCOMPARE(desk.SectionKinds(), listed);
     QCOMPARE(kinds->currentIndex(), 0);
     QVERIFY(!kinds->isEditable());
