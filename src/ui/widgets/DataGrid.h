@@ -12,6 +12,12 @@
 // ShowResult when the result has rows (the first row is then current), so a tab's row-change
 // handler ("AfterScroll") sees the first row of every new list. An empty result reports
 // nothing.
+//
+// A click on a column title sorts the rows shown by that column (a second click reverses
+// the order) without running the statement again: the current record stays current and no
+// row change is reported, since none happened. Every new result comes in the statement's
+// order, with no column marked as sorted. Rows are the rows as shown; CurrentField reads the
+// record shown in the current row.
 
 #include "ResultSetModel.h"
 #include "TField.h"
@@ -57,6 +63,7 @@ signals:
 
 private:
     void ApplyLook();
+    void SortRows(int AColumn, Qt::SortOrder AOrder);
     void SizeColumns();
     void OnCurrentRowChanged(const QModelIndex& ACurrent);
 
