@@ -26,6 +26,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSplitter>
 #include <QVBoxLayout>
 
 #include <utility>
@@ -76,18 +77,15 @@ TabDocumentos::TabDocumentos(WorkstationContext& AContext, QWidget* AParent)
     CreateDocumentosTopBand();
 
     dbgDocumentos = CreateListGrid(this, "dbgDocumentos", qryDocumentos);
-    dbgDocumentos->setFixedWidth(DocumentosGridWidth);
     CreateVisorDoc();
 
-    auto* body = new QHBoxLayout;
-    body->setSpacing(0);
-    body->addWidget(dbgDocumentos);
-    body->addWidget(pnlVisorDoc, 1);
+    QSplitter* body = CreatePanelSplitter(this, "splDocumentos", Qt::Horizontal, dbgDocumentos,
+                                          pnlVisorDoc, dbgDocumentos, DocumentosGridWidth);
     auto* page = new QVBoxLayout(this);
     page->setContentsMargins(0, 0, 0, 0);
     page->setSpacing(0);
     page->addWidget(pnlDocsTop);
-    page->addLayout(body, 1);
+    page->addWidget(body, 1);
 
     connectGuarded(dbgDocumentos, &DataGrid::RowChanged, this,
                    &TabDocumentos::qryDocumentosAfterScroll);
@@ -141,6 +139,8 @@ void TabDocumentos::CreateVisorDoc() {
                    pnlVisorDoc);
     lblInfoVisorDoc->setObjectName(QStringLiteral("lblInfoVisorDoc"));
     lblInfoVisorDoc->setFixedHeight(InfoVisorHeight);
+    // The caption changes with every document; its length must not move the divider.
+    lblInfoVisorDoc->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
     lblInfoVisorDoc->setAlignment(Qt::AlignCenter);
     lblInfoVisorDoc->setFont(AppFonts::windowFont(13, true));
     QPalette caption = lblInfoVisorDoc->palette();

@@ -10,6 +10,7 @@
 #include "MessageBoxes.h"
 #include "NothingSaved.h"
 #include "SuspendedRedraw.h"
+#include "TabLook.h"
 #include "TextRules.h"
 #include "WorkstationContext.h"
 #include "uDMMain.h"
@@ -22,6 +23,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSplitter>
 #include <QVBoxLayout>
 
 namespace {
@@ -40,6 +42,8 @@ const QString NuevaVisitaSql = QStringLiteral(
 const QString GuardarVisitaSql =
     QStringLiteral("UPDATE gm_visitas SET MOTIVOC = :mot, OBS = :obs, USRMOD = :usr, FECMOD = "
                    "NOW() WHERE ID = :id");
+
+constexpr int VisitasGridHeight = 320;
 
 const QString MotivoNuevaVisita = QStringLiteral("CONSULTA EN CLÍNICA");
 constexpr qint32 AdministratorDoctorKey = 3;
@@ -187,7 +191,6 @@ void TabHistoria::CreateVisitasPanel() {
 
     dbgVisitas = new DataGrid(pnlVisitasLeft);
     dbgVisitas->setObjectName(QStringLiteral("dbgVisitas"));
-    dbgVisitas->setFixedHeight(320);
     dbgVisitas->SetQuery(qryVisitas);
 
     grpDetalleVisita =
@@ -214,9 +217,8 @@ void TabHistoria::CreateVisitasPanel() {
 
     auto* column = new QVBoxLayout(pnlVisitasLeft);
     column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(8);
-    column->addWidget(dbgVisitas);
-    column->addWidget(grpDetalleVisita, 1);
+    column->addWidget(CreatePanelSplitter(pnlVisitasLeft, "splVisitas", Qt::Vertical, dbgVisitas,
+                                          grpDetalleVisita, dbgVisitas, VisitasGridHeight));
 }
 
 qint32 TabHistoria::NewRowDoctorID() {

@@ -32,6 +32,7 @@
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QSignalBlocker>
+#include <QSplitter>
 #include <QVBoxLayout>
 
 #include <functional>
@@ -100,16 +101,15 @@ TabPacientes::TabPacientes(WorkstationContext& AContext, QWidget* AParent)
 
     CreateFichaPaciente();
 
-    auto* body = new QHBoxLayout;
-    body->setContentsMargins(0, 0, 0, 0);
-    body->setSpacing(0);
-    body->addWidget(dbgPacientes, 1);
-    body->addWidget(pnlFichaPaciente);
+    // The record panel starts at its designed width, which is also the least its rows need.
+    QSplitter* body =
+        CreatePanelSplitter(this, "splPacientes", Qt::Horizontal, dbgPacientes, pnlFichaPaciente,
+                            pnlFichaPaciente, pnlFichaPaciente->minimumWidth());
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     layout->addWidget(pnlPacientesTop);
-    layout->addLayout(body, 1);
+    layout->addWidget(body, 1);
 
     connectGuarded(dbgPacientes, &DataGrid::RowChanged, this,
                    &TabPacientes::qryPacientesAfterScroll);
