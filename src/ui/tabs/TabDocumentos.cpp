@@ -9,6 +9,7 @@
 #include "DesktopFiles.h"
 #include "DocumentFiles.h"
 #include "DocumentPreview.h"
+#include "EnterKeyFilter.h"
 #include "ErrorGuard.h"
 #include "FileDialogs.h"
 #include "ImageView.h"
@@ -93,6 +94,7 @@ TabDocumentos::TabDocumentos(WorkstationContext& AContext, QWidget* AParent)
                    &TabDocumentos::chkSoloPacienteActualDocClick);
     connectGuarded(btnFiltrarDocs, &QPushButton::clicked, this,
                    &TabDocumentos::btnFiltrarDocsClick);
+    RunOnEnter(edtBuscarDoc, this, [this] { btnFiltrarDocsClick(); });
     connectGuarded(btnAdjuntarDoc, &QPushButton::clicked, this,
                    &TabDocumentos::btnAdjuntarDocClick);
     connectGuarded(btnExportarDoc, &QPushButton::clicked, this,

@@ -5,6 +5,7 @@
 
 #include "AppFonts.h"
 #include "DataGrid.h"
+#include "EnterKeyFilter.h"
 #include "ErrorGuard.h"
 #include "MemoText.h"
 #include "MessageBoxes.h"
@@ -123,6 +124,7 @@ TabHistoria::TabHistoria(WorkstationContext& AContext, QWidget* AParent)
                    &TabHistoria::chkSoloPacienteActualVisClick);
     connectGuarded(btnFiltrarVisitas, &QPushButton::clicked, this,
                    &TabHistoria::btnFiltrarVisitasClick);
+    RunOnEnter(edtBuscarVisita, this, [this] { btnFiltrarVisitasClick(); });
     connectGuarded(btnNuevaVisita, &QPushButton::clicked, this, &TabHistoria::btnNuevaVisitaClick);
     connectGuarded(btnGuardarVisita, &QPushButton::clicked, this,
                    &TabHistoria::btnGuardarVisitaClick);

@@ -8,6 +8,7 @@
 #include "BusyCursor.h"
 #include "DataGrid.h"
 #include "DocumentPreview.h"
+#include "EnterKeyFilter.h"
 #include "ErrorGuard.h"
 #include "ImageView.h"
 #include "MemoText.h"
@@ -22,10 +23,8 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDate>
-#include <QEvent>
 #include <QFrame>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -34,8 +33,6 @@
 #include <QSignalBlocker>
 #include <QSplitter>
 #include <QVBoxLayout>
-
-#include <functional>
 
 namespace {
 
@@ -67,24 +64,6 @@ const QString UpdateSql = QStringLiteral(
 constexpr qsizetype ApellidosLimit = 61;
 constexpr qsizetype AppNomLimit = 93;
 constexpr qsizetype CPLimit = 5;
-
-// Enter in the search box, with or without modifiers, is the search button's. The key is
-// consumed here, before the edit box or the window can act on it.
-class EnterKeyFilter : public QObject {
-public:
-    EnterKeyFilter(QObject* AParent, std::function<bool(int)> AKeyDown)
-        : QObject(AParent), FKeyDown(std::move(AKeyDown)) {}
-
-protected:
-    bool eventFilter(QObject* AWatched, QEvent* AEvent) override {
-        if (AEvent->type() == QEvent::KeyPress)
-            return FKeyDown(static_cast<QKeyEvent*>(AEvent)->key());
-        return QObject::eventFilter(AWatched, AEvent);
-    }
-
-private:
-    std::function<bool(int)> FKeyDown;
-};
 
 QString Trimmed(const QLineEdit* AEdit) {
     return TrimControl(AEdit->text());
@@ -161,7 +140,7 @@ void TabPacientes::CreatePacientesTopBar() {
 }
 
 bool TabPacientes::edtBuscarPacienteKeyDown(int AKey) {
-    if (AKey != Qt::Key_Return && AKey != Qt::Key_Enter)
+    if (!IsEnterKey(AKey))
         return false;
     btnBuscarPacienteClick();
     return true;
