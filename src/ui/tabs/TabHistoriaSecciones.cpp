@@ -76,7 +76,6 @@ void TabHistoria::CreateResultadosPanel() {
 
     dbgResultados = new DataGrid(grpResultadosSeccion);
     dbgResultados->setObjectName(QStringLiteral("dbgResultados"));
-    dbgResultados->setFont(AppFonts::windowFont(13, true));
     dbgResultados->SetQuery(qryResultados);
 
     pnlResultadoEditor = new QWidget(grpResultadosSeccion);
