@@ -1,6 +1,10 @@
 #include "ImageView.h"
 
+#include "PictureDecodeError.h"
+
 #include <QtTest>
+
+#include <memory>
 
 class tst_ImageView : public QObject {
     Q_OBJECT
@@ -11,7 +15,35 @@ private slots:
     void drawsThePictureOnlyInsideItsRect();
     void emptyViewLetsTheFrameShowThrough();
     void displaySizeFollowsTheControl();
+    void growingPastThePictureDecodesItAgain_data();
+    void growingPastThePictureDecodesItAgain();
+    void pictureThatCannotBeDecodedAgainStaysAsItWas();
+    void newPictureForgetsTheOldSource();
 };
+
+namespace {
+
+// A source that decodes the picture exactly to the size it is drawn at, and counts its calls.
+struct CountingSource {
+    QSize fullSize;
+    std::shared_ptr<QList<QSize>> calls = std::make_shared<QList<QSize>>();
+
+    QImage operator()(QSize ADisplaySize) const {
+        calls->append(ADisplaySize);
+        QImage picture(fullSize.scaled(ADisplaySize, Qt::KeepAspectRatio).boundedTo(fullSize),
+                       QImage::Format_RGB32);
+        picture.fill(Qt::darkGreen);
+        return picture;
+    }
+};
+
+QImage pictureOf(QSize ASize) {
+    QImage picture(ASize, QImage::Format_RGB32);
+    picture.fill(Qt::darkGreen);
+    return picture;
+}
+
+} // namespace
 
 void tst_ImageView::fittedRect_data() {
     QTest::addColumn<QSize>("image");
@@ -81,6 +113,89 @@ void tst_ImageView::displaySizeFollowsTheControl() {
     QCOMPARE(view.displaySize(), QSize(110, 128));
     view.setContentsMargins(2, 2, 2, 2);
     QCOMPARE(view.displaySize(), QSize(106, 124));
+}
+
+// The view sits in a shown window, as in the main window, so that resizes reach it at once.
+void tst_ImageView::growingPastThePictureDecodesItAgain_data() {
+    QTest::addColumn<QSize>("held");
+    QTest::addColumn<QSize>("fullSize");
+    QTest::addColumn<QSize>("grownTo");
+    QTest::addColumn<QSize>("expected");
+    QTest::addColumn<int>("calls");
+    QTest::newRow("frame-sized picture, control grows")
+        << QSize(300, 200) << QSize(2400, 1600) << QSize(900, 700) << QSize(900, 600) << 1;
+    QTest::newRow("grows past the picture's own size: decoded whole")
+        << QSize(300, 200) << QSize(600, 400) << QSize(1200, 1000) << QSize(600, 400) << 1;
+    QTest::newRow("grows, still covered by the picture")
+        << QSize(300, 200) << QSize(2400, 1600) << QSize(290, 150) << QSize(300, 200) << 0;
+    QTest::newRow("shrinks") << QSize(300, 200) << QSize(2400, 1600) << QSize(50, 50)
+                             << QSize(300, 200) << 0;
+    QTest::newRow("picture already whole")
+        << QSize(300, 200) << QSize(300, 200) << QSize(900, 700) << QSize(300, 200) << 0;
+}
+
+void tst_ImageView::growingPastThePictureDecodesItAgain() {
+    QFETCH(QSize, held);
+    QFETCH(QSize, fullSize);
+    QFETCH(QSize, grownTo);
+    QFETCH(QSize, expected);
+    QFETCH(int, calls);
+    QWidget window;
+    window.resize(1300, 1100);
+    ImageView view(&window);
+    view.resize(110, 128);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    const CountingSource source{fullSize};
+    view.setImage(pictureOf(held), fullSize, source);
+
+    view.resize(grownTo);
+    view.resize(grownTo.shrunkBy({0, 0, 0, 1}));
+
+    QCOMPARE(source.calls->size(), calls);
+    if (calls > 0)
+        QCOMPARE(source.calls->first(), view.devicePixelRatio() * grownTo);
+    QCOMPARE(view.image().size(), expected);
+}
+
+void tst_ImageView::pictureThatCannotBeDecodedAgainStaysAsItWas() {
+    QWidget window;
+    window.resize(1000, 800);
+    ImageView view(&window);
+    view.resize(110, 128);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    int calls = 0;
+    view.setImage(pictureOf(QSize(300, 200)), QSize(2400, 1600), [&calls](QSize) -> QImage {
+        ++calls;
+        throw PictureDecodeError(QStringLiteral("Datos JPEG dañados"));
+    });
+
+    view.resize(900, 700);
+    view.resize(950, 750);
+
+    QCOMPARE(calls, 1);
+    QCOMPARE(view.image().size(), QSize(300, 200));
+    QVERIFY(!view.imageRect().isEmpty());
+}
+
+void tst_ImageView::newPictureForgetsTheOldSource() {
+    QWidget window;
+    window.resize(1000, 800);
+    ImageView view(&window);
+    view.resize(110, 128);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    const CountingSource source{QSize(2400, 1600)};
+    view.setImage(pictureOf(QSize(300, 200)), source.fullSize, source);
+
+    view.setImage(pictureOf(QSize(30, 20)));
+    view.resize(900, 700);
+    view.clear();
+    view.resize(950, 750);
+
+    QCOMPARE(source.calls->size(), 0);
+    QVERIFY(view.isEmpty());
 }
 
 QTEST_MAIN(tst_ImageView)

@@ -2,7 +2,6 @@
 #include "ImageView.h"
 #include "JpegDecoder.h"
 
-#include "JpegWriter.h"
 #include "PeakMemory.h"
 #include "PictureSamples.h"
 
@@ -13,8 +12,11 @@
 
 #include <malloc.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <functional>
 #include <map>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -107,52 +109,98 @@ void BM_FullSizeDecodeReusedBuffer(benchmark::State& AState) {
     tjDestroy(handle);
 }
 
-// The same photograph written with a restart marker after every row of MCUs, as many cameras
-// write them: the preview then splits the data at a marker instead of reading ahead.
-const QByteArray& photographWithRestartMarkers(int AGrain) {
-    static std::map<int, QByteArray> jpegs;
-    auto [entry, isNew] = jpegs.try_emplace(AGrain);
-    if (isNew) {
-        JpegWriter::Options options;
-        options.restartRows = 1;
-        entry->second =
-            JpegWriter::write(PictureSamples::photographLike(PhotographSize, AGrain), options);
-    }
-    return entry->second;
-}
-
-void BM_PreviewWithRestartMarkersIntoPhotoFrame(benchmark::State& AState) {
-    const QByteArray& jpeg = photographWithRestartMarkers(int(AState.range(0)));
-    ImageView view;
-    view.resize(110, 128);
-    for (auto _ : AState)
-        benchmark::DoNotOptimize(ShowDocumentoPreview(jpeg, &view));
-    AState.counters["jpeg_MB"] = double(jpeg.size()) / (1024.0 * 1024.0);
-}
-
-void BM_FullSizeDecodeWithRestartMarkers(benchmark::State& AState) {
-    const QByteArray& jpeg = photographWithRestartMarkers(int(AState.range(0)));
-    for (auto _ : AState)
-        benchmark::DoNotOptimize(decodeJpeg(jpeg, PhotographSize).constBits());
-}
-
 BENCHMARK(BM_PreviewIntoPhotoFrame)->Arg(12)->Arg(2)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_PreviewWithRestartMarkersIntoPhotoFrame)
-    ->Arg(12)
-    ->Arg(2)
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_FullSizeDecodeWithRestartMarkers)->Arg(12)->Arg(2)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PreviewIntoViewer)->Arg(12)->Arg(2)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FullSizeDecode)->Arg(12)->Arg(2)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FullSizeDecodeThenFitPhotoFrame)->Arg(12)->Arg(2)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FullSizeDecodeReusedBuffer)->Arg(12)->Arg(2)->Unit(benchmark::kMillisecond);
 
+// The console report, and beside it each benchmark's times and memory by grain, for the
+// verdict on the targets at the end of the run.
+class TargetReporter : public benchmark::ConsoleReporter {
+public:
+    TargetReporter() : benchmark::ConsoleReporter(OO_Tabular) {}
+
+    void ReportRuns(const std::vector<Run>& AReports) override {
+        benchmark::ConsoleReporter::ReportRuns(AReports);
+        for (const Run& run : AReports) {
+            // Single runs, or the medians of repetitions when only the aggregates are reported.
+            const bool isMedian =
+                run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
+            if (run.error_occurred || (run.run_type != Run::RT_Iteration && !isMedian))
+                continue;
+            Figures& figures = FFigures[{run.run_name.function_name, run.run_name.args}];
+            if (isMedian)
+                figures = Figures();
+            figures.milliseconds.push_back(run.GetAdjustedRealTime());
+            figures.cpuMilliseconds.push_back(run.GetAdjustedCPUTime());
+            if (const auto peak = run.counters.find("peak_MB"); peak != run.counters.end())
+                figures.peakMegabytes.push_back(peak->second.value);
+            if (const auto picture = run.counters.find("picture_MB"); picture != run.counters.end())
+                figures.pictureMegabytes = picture->second.value;
+        }
+    }
+
+    // The photo frame against the full-size decode, for each photograph: at least 2 × faster,
+    // and a peak memory of at most twice the scaled picture. The verdict goes by elapsed time;
+    // the processor time is shown beside it, as it holds better on a busy machine.
+    // Returns whether all were met.
+    bool printVerdict() const {
+        bool met = true;
+        std::printf("\nPhoto frame 110 x 128 against a full-size decode (targets: at least 2 x "
+                    "faster, peak memory at most 2 x the scaled picture)\n");
+        for (const std::string grain : {"12", "2"}) {
+            const Figures* frame = find("BM_PreviewIntoPhotoFrame", grain);
+            const Figures* full = find("BM_FullSizeDecode", grain);
+            if (!frame || !full || frame->milliseconds.empty() || full->milliseconds.empty())
+                continue;
+            const double speedup = median(full->milliseconds) / median(frame->milliseconds);
+            const double cpuSpeedup =
+                median(full->cpuMilliseconds) / median(frame->cpuMilliseconds);
+            const bool hasPeak = !frame->peakMegabytes.empty() && frame->pictureMegabytes > 0;
+            const double peak = hasPeak ? median(frame->peakMegabytes) : 0;
+            const double peakRatio = hasPeak ? peak / frame->pictureMegabytes : 0;
+            const bool ok = speedup >= 2.0 && hasPeak && peakRatio <= 2.0;
+            met = met && ok;
+            std::printf("  grain %-2s  %.1f ms against %.1f ms: %.2f x faster (processor time "
+                        "%.1f ms against %.1f ms: %.2f x); peak %.2f MB for a %.2f MB picture: "
+                        "%.2f x  %s\n",
+                        grain.c_str(), median(frame->milliseconds), median(full->milliseconds),
+                        speedup, median(frame->cpuMilliseconds), median(full->cpuMilliseconds),
+                        cpuSpeedup, peak, frame->pictureMegabytes, peakRatio,
+                        ok ? "met" : "NOT MET");
+        }
+        return met;
+    }
+
+private:
+    struct Figures {
+        std::vector<double> milliseconds;
+        std::vector<double> cpuMilliseconds;
+        std::vector<double> peakMegabytes;
+        double pictureMegabytes = 0;
+    };
+
+    const Figures* find(const std::string& AFunction, const std::string& AArgs) const {
+        const auto entry = FFigures.find({AFunction, AArgs});
+        return entry == FFigures.end() ? nullptr : &entry->second;
+    }
+
+    static double median(std::vector<double> AValues) {
+        std::sort(AValues.begin(), AValues.end());
+        const std::size_t middle = AValues.size() / 2;
+        return AValues.size() % 2 ? AValues[middle] : (AValues[middle - 1] + AValues[middle]) / 2;
+    }
+
+    std::map<std::pair<std::string, std::string>, Figures> FFigures;
+};
+
 } // namespace
 
 int main(int argc, char** argv) {
     // Every large block straight from the system and back to it when freed, so that the peak
-    // resident size counts each run's pictures and buffers, on whichever thread they were
-    // taken, instead of reusing memory an earlier run left resident.
+    // resident size counts each run's pictures and buffers instead of reusing memory an
+    // earlier run left resident.
     mallopt(M_MMAP_THRESHOLD, 64 * 1024);
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -160,7 +208,9 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     photograph(12);
     photograph(2);
-    benchmark::RunSpecifiedBenchmarks();
+    TargetReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    const bool met = reporter.printVerdict();
     benchmark::Shutdown();
-    return 0;
+    return met ? 0 : 1;
 }

@@ -124,5 +124,5 @@ void tst_JpegDecoder::hugeProgressiveHeaderIsRefused() {
     }
 }
 
-QTEST_MAIN(tst_JpegDecoder)
+QTEST_GUILESS_MAIN(tst_JpegDecoder)
 #include "tst_JpegDecoder.moc"

@@ -1,6 +1,5 @@
 #include "JpegDecoder.h"
 
-#include "JpegEighthDecoder.h"
 #include "PictureDecodeError.h"
 
 #include <QSysInfo>
@@ -8,7 +7,6 @@
 #include <turbojpeg.h>
 
 #include <memory>
-#include <optional>
 
 namespace {
 
@@ -177,10 +175,6 @@ QSize scaledBy(QSize ASize, const tjscalingfactor& AFactor) {
     return {TJSCALED(ASize.width(), AFactor), TJSCALED(ASize.height(), AFactor)};
 }
 
-QSize eighthOf(QSize ASize) {
-    return scaledBy(ASize, tjscalingfactor{1, 8});
-}
-
 // The decoder also offers sizes such as 3/8 and 5/8, but only halving steps have its fast
 // reduced transforms, and those are the ones worth taking.
 bool isHalvingStep(const tjscalingfactor& AFactor) {
@@ -207,19 +201,18 @@ QSize jpegDecodeSize(QSize AImageSize, QSize ADisplaySize) {
     return best;
 }
 
+QSize jpegImageSize(const QByteArray& AContent) {
+    const Decompressor decompressor = openDecompressor();
+    return readHeader(decompressor.get(), AContent).size;
+}
+
 QImage decodeJpeg(const QByteArray& AContent, QSize ADisplaySize) {
     const Decompressor decompressor = openDecompressor();
     tjhandle handle = decompressor.get();
     const JpegHeader header = readHeader(handle, AContent);
     checkBufferSize(AContent, header.size);
-    const QSize decodeSize = jpegDecodeSize(header.size, ADisplaySize);
-    if (decodeSize == eighthOf(header.size) &&
-        (header.colorspace == TJCS_YCbCr || header.colorspace == TJCS_GRAY))
-        if (std::optional<QImage> picture =
-                decodeJpegAtEighth(AContent, header.colorspace == TJCS_YCbCr))
-            return std::move(*picture);
     const OutputFormat format = outputFormatFor(header.colorspace);
-    QImage picture = allocatePicture(decodeSize, format.imageFormat);
+    QImage picture = allocatePicture(jpegDecodeSize(header.size, ADisplaySize), format.imageFormat);
     const int result =
         tjDecompress2(handle, reinterpret_cast<const unsigned char*>(AContent.constData()),
                       static_cast<unsigned long>(AContent.size()), picture.bits(), picture.width(),

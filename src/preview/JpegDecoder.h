@@ -3,8 +3,7 @@
 // JPEG pictures decoded in memory, at the smallest of the decoder's reduced sizes that still
 // covers the area the picture is shown in: a 24-megapixel photograph shown in a 110 × 128
 // frame is decoded at an eighth of its size, which is both far faster and far smaller than a
-// full decode followed by scaling. At an eighth, plain baseline pictures are read from their
-// DC coefficients alone (JpegEighthDecoder.h); all others go through the JPEG library.
+// full decode followed by scaling.
 
 #include <QByteArray>
 #include <QImage>
@@ -18,6 +17,10 @@ inline constexpr qint64 MaxJpegPixels = 200'000'000;
 // component. Those whose buffer could pass this many bytes are refused, so that a header of a
 // few hundred bytes cannot make the decoder take gigabytes.
 inline constexpr qint64 MaxBufferedJpegBytes = 512LL * 1024 * 1024;
+
+// The picture's own size, from its header. Raises PictureDecodeError when the header cannot be
+// read or announces more than MaxJpegPixels.
+QSize jpegImageSize(const QByteArray& AContent);
 
 // The size to decode a picture of AImageSize at, so that once fitted into ADisplaySize
 // (proportions kept) it is only ever scaled down. Sizes below the picture's own are the

@@ -2,13 +2,22 @@
 
 #include <QPainter>
 
+#include <utility>
+
 ImageView::ImageView(QWidget* AParent) : QWidget(AParent) {
     setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
 }
 
 void ImageView::setImage(const QImage& AImage) {
+    setImage(AImage, AImage.size(), {});
+}
+
+void ImageView::setImage(const QImage& AImage, QSize AFullSize, PictureSource ASource) {
     FImage = AImage;
     FScaled = QImage();
+    const bool reduced = !AImage.isNull() && AImage.size() != AFullSize;
+    FFullSize = reduced ? AFullSize : QSize();
+    FSource = reduced ? std::move(ASource) : PictureSource();
     update();
 }
 
@@ -46,10 +55,41 @@ void ImageView::paintEvent(QPaintEvent*) {
     painter.drawImage(target, scaledFor((QSizeF(target.size()) * ratio).toSize()));
 }
 
+void ImageView::resizeEvent(QResizeEvent* AEvent) {
+    QWidget::resizeEvent(AEvent);
+    if (needsLargerPicture())
+        decodeLargerPicture();
+}
+
 const QImage& ImageView::scaledFor(QSize ADevicePixels) {
     if (FScaled.isNull() || FScaled.size() != ADevicePixels) {
         FScaled = FImage.scaled(ADevicePixels, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
         FScaled.setDevicePixelRatio(devicePixelRatioF());
     }
     return FScaled;
+}
+
+// The full picture fitted into the display, never beyond its own size, against what is held:
+// a held picture that would have to be scaled up is one decoded for a smaller control.
+bool ImageView::needsLargerPicture() const {
+    if (!FSource)
+        return false;
+    const QSize drawn = FFullSize.scaled(displaySize(), Qt::KeepAspectRatio).boundedTo(FFullSize);
+    return drawn.width() > FImage.width() || drawn.height() > FImage.height();
+}
+
+// A resize has nobody to report an error to: a picture that cannot be decoded again stays as
+// it is, a little soft, and the source is not asked again.
+void ImageView::decodeLargerPicture() {
+    QImage larger;
+    try {
+        larger = FSource(displaySize());
+    } catch (...) {
+    }
+    const bool isLarger = larger.width() > FImage.width() || larger.height() > FImage.height();
+    if (larger.isNull() || !isLarger) {
+        FSource = PictureSource();
+        return;
+    }
+    setImage(larger, FFullSize, std::move(FSource));
 }
