@@ -56,6 +56,7 @@ void TQuery::Open() {
     // A copy: the listener may stop listening while it runs.
     if (const std::function<void()> afterOpen = FAfterOpen)
         afterOpen();
+    emit AfterOpen();
 }
 
 qint64 TQuery::ExecSQL() {

@@ -70,6 +70,9 @@ public:
     void SetAfterOpen(std::function<void()> AHandler) { FAfterOpen = std::move(AHandler); }
 
 signals:
+    // Announces a finished open, after the listener above has run, to observers that only take
+    // note of it (they must not raise).
+    void AfterOpen();
     void AfterClose();
 
 private:

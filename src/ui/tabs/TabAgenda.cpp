@@ -5,6 +5,7 @@
 #include "TabAgenda.h"
 
 #include "DataGrid.h"
+#include "EnterKeyFilter.h"
 #include "ErrorGuard.h"
 #include "NothingSaved.h"
 #include "SuspendedRedraw.h"
@@ -70,6 +71,7 @@ TabAgenda::TabAgenda(WorkstationContext& AContext, QWidget* AParent)
     page->addWidget(dbgAgenda, 1);
 
     connectGuarded(btnFiltrarCitas, &QPushButton::clicked, this, &TabAgenda::btnFiltrarCitasClick);
+    RunOnEnter(edtBuscarCita, this, [this] { btnFiltrarCitasClick(); });
     connectGuarded(btnMarcarVisto, &QPushButton::clicked, this, &TabAgenda::btnMarcarVistoClick);
 }
 

@@ -4,6 +4,7 @@
 #include "TabAuditoria.h"
 
 #include "DataGrid.h"
+#include "EnterKeyFilter.h"
 #include "ErrorGuard.h"
 #include "SuspendedRedraw.h"
 #include "TabLook.h"
@@ -56,6 +57,7 @@ TabAuditoria::TabAuditoria(WorkstationContext& AContext, QWidget* AParent)
 
     connectGuarded(btnFiltrarAuditoria, &QPushButton::clicked, this,
                    &TabAuditoria::btnFiltrarAuditoriaClick);
+    RunOnEnter(edtBuscarAuditoria, this, [this] { btnFiltrarAuditoriaClick(); });
 }
 
 void TabAuditoria::LoadAuditoria() {

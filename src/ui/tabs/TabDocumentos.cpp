@@ -9,6 +9,7 @@
 #include "DesktopFiles.h"
 #include "DocumentFiles.h"
 #include "DocumentPreview.h"
+#include "EnterKeyFilter.h"
 #include "ErrorGuard.h"
 #include "FileDialogs.h"
 #include "ImageView.h"
@@ -26,6 +27,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSplitter>
 #include <QVBoxLayout>
 
 #include <optional>
@@ -77,24 +79,22 @@ TabDocumentos::TabDocumentos(WorkstationContext& AContext, QWidget* AParent)
     CreateDocumentosTopBand();
 
     dbgDocumentos = CreateListGrid(this, "dbgDocumentos", qryDocumentos);
-    dbgDocumentos->setFixedWidth(DocumentosGridWidth);
     CreateVisorDoc();
 
-    auto* body = new QHBoxLayout;
-    body->setSpacing(0);
-    body->addWidget(dbgDocumentos);
-    body->addWidget(pnlVisorDoc, 1);
+    QSplitter* body = CreatePanelSplitter(this, "splDocumentos", Qt::Horizontal, dbgDocumentos,
+                                          pnlVisorDoc, dbgDocumentos, DocumentosGridWidth);
     auto* page = new QVBoxLayout(this);
     page->setContentsMargins(0, 0, 0, 0);
     page->setSpacing(0);
     page->addWidget(pnlDocsTop);
-    page->addLayout(body, 1);
+    page->addWidget(body, 1);
 
     dbgDocumentos->SetRowChangeHandler([this] { qryDocumentosAfterScroll(); });
     connectGuarded(chkSoloPacienteActualDoc, &QCheckBox::clicked, this,
                    &TabDocumentos::chkSoloPacienteActualDocClick);
     connectGuarded(btnFiltrarDocs, &QPushButton::clicked, this,
                    &TabDocumentos::btnFiltrarDocsClick);
+    RunOnEnter(edtBuscarDoc, this, [this] { btnFiltrarDocsClick(); });
     connectGuarded(btnAdjuntarDoc, &QPushButton::clicked, this,
                    &TabDocumentos::btnAdjuntarDocClick);
     connectGuarded(btnExportarDoc, &QPushButton::clicked, this,
@@ -141,6 +141,8 @@ void TabDocumentos::CreateVisorDoc() {
                    pnlVisorDoc);
     lblInfoVisorDoc->setObjectName(QStringLiteral("lblInfoVisorDoc"));
     lblInfoVisorDoc->setFixedHeight(InfoVisorHeight);
+    // The caption changes with every document; its length must not move the divider.
+    lblInfoVisorDoc->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
     lblInfoVisorDoc->setAlignment(Qt::AlignCenter);
     lblInfoVisorDoc->setFont(AppFonts::windowFont(13, true));
     QPalette caption = lblInfoVisorDoc->palette();

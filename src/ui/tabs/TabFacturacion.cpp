@@ -13,6 +13,7 @@
 
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QSplitter>
 #include <QVBoxLayout>
 
 namespace {
@@ -59,11 +60,10 @@ TabFacturacion::TabFacturacion(WorkstationContext& AContext, QWidget* AParent)
         QStringLiteral(" Cabeceras y Líneas de Facturación Médica (gm_fracab / gm_fralin) "));
     grpFacturas->setFixedHeight(FacturasHeight);
     dbgFacturas = CreateListGrid(grpFacturas, "dbgFacturas", qryFacturas);
-    dbgFacturas->setFixedWidth(FacturasGridWidth);
     dbgLineasFactura = CreateListGrid(grpFacturas, "dbgLineasFactura", qryLineasFactura);
     auto* invoices = new QHBoxLayout(grpFacturas);
-    invoices->addWidget(dbgFacturas);
-    invoices->addWidget(dbgLineasFactura, 1);
+    invoices->addWidget(CreatePanelSplitter(grpFacturas, "splFacturas", Qt::Horizontal, dbgFacturas,
+                                            dbgLineasFactura, dbgFacturas, FacturasGridWidth));
 
     grpServicios = CreateGroup(this, "grpServicios",
                                QStringLiteral(" Catálogo de Servicios Médicos y Tarifas por "

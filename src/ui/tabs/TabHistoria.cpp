@@ -5,11 +5,13 @@
 
 #include "AppFonts.h"
 #include "DataGrid.h"
+#include "EnterKeyFilter.h"
 #include "ErrorGuard.h"
 #include "MemoText.h"
 #include "MessageBoxes.h"
 #include "NothingSaved.h"
 #include "SuspendedRedraw.h"
+#include "TabLook.h"
 #include "TextRules.h"
 #include "WorkstationContext.h"
 #include "uDMMain.h"
@@ -22,6 +24,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSplitter>
 #include <QVBoxLayout>
 
 namespace {
@@ -40,6 +43,8 @@ const QString NuevaVisitaSql = QStringLiteral(
 const QString GuardarVisitaSql =
     QStringLiteral("UPDATE gm_visitas SET MOTIVOC = :mot, OBS = :obs, USRMOD = :usr, FECMOD = "
                    "NOW() WHERE ID = :id");
+
+constexpr int VisitasGridHeight = 320;
 
 const QString MotivoNuevaVisita = QStringLiteral("CONSULTA EN CLÍNICA");
 constexpr qint32 AdministratorDoctorKey = 3;
@@ -119,6 +124,7 @@ TabHistoria::TabHistoria(WorkstationContext& AContext, QWidget* AParent)
                    &TabHistoria::chkSoloPacienteActualVisClick);
     connectGuarded(btnFiltrarVisitas, &QPushButton::clicked, this,
                    &TabHistoria::btnFiltrarVisitasClick);
+    RunOnEnter(edtBuscarVisita, this, [this] { btnFiltrarVisitasClick(); });
     connectGuarded(btnNuevaVisita, &QPushButton::clicked, this, &TabHistoria::btnNuevaVisitaClick);
     connectGuarded(btnGuardarVisita, &QPushButton::clicked, this,
                    &TabHistoria::btnGuardarVisitaClick);
@@ -188,7 +194,6 @@ void TabHistoria::CreateVisitasPanel() {
 
     dbgVisitas = new DataGrid(pnlVisitasLeft);
     dbgVisitas->setObjectName(QStringLiteral("dbgVisitas"));
-    dbgVisitas->setFixedHeight(320);
     dbgVisitas->SetQuery(qryVisitas);
 
     grpDetalleVisita =
@@ -215,9 +220,8 @@ void TabHistoria::CreateVisitasPanel() {
 
     auto* column = new QVBoxLayout(pnlVisitasLeft);
     column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(8);
-    column->addWidget(dbgVisitas);
-    column->addWidget(grpDetalleVisita, 1);
+    column->addWidget(CreatePanelSplitter(pnlVisitasLeft, "splVisitas", Qt::Vertical, dbgVisitas,
+                                          grpDetalleVisita, dbgVisitas, VisitasGridHeight));
 }
 
 qint32 TabHistoria::NewRowDoctorID() {

@@ -9,6 +9,8 @@
 #include "MessageBoxes.h"
 #include "NothingSaved.h"
 #include "SuspendedRedraw.h"
+#include "TabLook.h"
+#include "TextRules.h"
 #include "WorkstationContext.h"
 #include "uDMMain.h"
 #include "uSecurityCrypto.h"
@@ -19,6 +21,7 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSplitter>
 #include <QVBoxLayout>
 
 namespace {
@@ -38,6 +41,7 @@ const QString NuevoResultadoSql = QStringLiteral(
     ":vis, :med, :par, NOW(), 'S', :memo)");
 
 constexpr int AccionSeccion = 6;
+constexpr int ResultadosGridHeight = 220;
 
 // The rows the UPDATE matched: 0 when the section is gone.
 qint64 ActualizarResultado(qint32 AId, const QString& ATexto) {
@@ -72,8 +76,6 @@ void TabHistoria::CreateResultadosPanel() {
 
     dbgResultados = new DataGrid(grpResultadosSeccion);
     dbgResultados->setObjectName(QStringLiteral("dbgResultados"));
-    dbgResultados->setFont(AppFonts::windowFont(13, true));
-    dbgResultados->setFixedHeight(220);
     dbgResultados->SetQuery(qryResultados);
 
     pnlResultadoEditor = new QWidget(grpResultadosSeccion);
@@ -107,8 +109,9 @@ void TabHistoria::CreateResultadosPanel() {
     editor->addWidget(memResultadoTexto, 1);
 
     auto* group = new QVBoxLayout(grpResultadosSeccion);
-    group->addWidget(dbgResultados);
-    group->addWidget(pnlResultadoEditor, 1);
+    group->addWidget(CreatePanelSplitter(grpResultadosSeccion, "splResultados", Qt::Vertical,
+                                         dbgResultados, pnlResultadoEditor, dbgResultados,
+                                         ResultadosGridHeight));
 }
 
 void TabHistoria::LoadParrafos() {

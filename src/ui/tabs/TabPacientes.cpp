@@ -8,6 +8,7 @@
 #include "BusyCursor.h"
 #include "DataGrid.h"
 #include "DocumentPreview.h"
+#include "EnterKeyFilter.h"
 #include "ErrorGuard.h"
 #include "ImageView.h"
 #include "MemoText.h"
@@ -22,18 +23,15 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDate>
-#include <QEvent>
 #include <QFrame>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScopeGuard>
+#include <QSplitter>
 #include <QVBoxLayout>
-
-#include <functional>
 
 namespace {
 
@@ -66,24 +64,6 @@ constexpr qsizetype ApellidosLimit = 61;
 constexpr qsizetype AppNomLimit = 93;
 constexpr qsizetype CPLimit = 5;
 
-// Enter in the search box, with or without modifiers, is the search button's. The key is
-// consumed here, before the edit box or the window can act on it.
-class EnterKeyFilter : public QObject {
-public:
-    EnterKeyFilter(QObject* AParent, std::function<bool(int)> AKeyDown)
-        : QObject(AParent), FKeyDown(std::move(AKeyDown)) {}
-
-protected:
-    bool eventFilter(QObject* AWatched, QEvent* AEvent) override {
-        if (AEvent->type() == QEvent::KeyPress)
-            return FKeyDown(static_cast<QKeyEvent*>(AEvent)->key());
-        return QObject::eventFilter(AWatched, AEvent);
-    }
-
-private:
-    std::function<bool(int)> FKeyDown;
-};
-
 QString Trimmed(const QLineEdit* AEdit) {
     return TrimControl(AEdit->text());
 }
@@ -99,16 +79,15 @@ TabPacientes::TabPacientes(WorkstationContext& AContext, QWidget* AParent)
 
     CreateFichaPaciente();
 
-    auto* body = new QHBoxLayout;
-    body->setContentsMargins(0, 0, 0, 0);
-    body->setSpacing(0);
-    body->addWidget(dbgPacientes, 1);
-    body->addWidget(pnlFichaPaciente);
+    // The record panel starts at its designed width, which is also the least its rows need.
+    QSplitter* body =
+        CreatePanelSplitter(this, "splPacientes", Qt::Horizontal, dbgPacientes, pnlFichaPaciente,
+                            pnlFichaPaciente, pnlFichaPaciente->minimumWidth());
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     layout->addWidget(pnlPacientesTop);
-    layout->addLayout(body, 1);
+    layout->addWidget(body, 1);
 
     dbgPacientes->SetRowChangeHandler([this] { qryPacientesAfterScroll(); });
     connectGuarded(btnBuscarPaciente, &QPushButton::clicked, this,
@@ -159,7 +138,7 @@ void TabPacientes::CreatePacientesTopBar() {
 }
 
 bool TabPacientes::edtBuscarPacienteKeyDown(int AKey) {
-    if (AKey != Qt::Key_Return && AKey != Qt::Key_Enter)
+    if (!IsEnterKey(AKey))
         return false;
     btnBuscarPacienteClick();
     return true;

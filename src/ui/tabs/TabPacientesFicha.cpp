@@ -93,7 +93,8 @@ void TabPacientes::CreateFichaPaciente() {
     pnlFichaPaciente = new QFrame(this);
     pnlFichaPaciente->setObjectName(QStringLiteral("pnlFichaPaciente"));
     pnlFichaPaciente->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-    pnlFichaPaciente->setFixedWidth(PanelWidth);
+    // The rows are laid out for this width; the panel may be given more, never less.
+    pnlFichaPaciente->setMinimumWidth(PanelWidth);
     pnlFichaPaciente->setAutoFillBackground(true);
     Paint(pnlFichaPaciente, QPalette::Window, Qt::white);
 

@@ -46,6 +46,11 @@ void DataGrid::ApplyLook() {
     titles->setHighlightSections(false);
     titles->setStretchLastSection(true);
     titles->setMinimumSectionSize(24);
+    titles->setSectionsClickable(true);
+    titles->setSortIndicatorShown(true);
+    titles->setSortIndicator(-1, Qt::AscendingOrder);
+    // The title row flips its own indicator on a click; the rows follow it.
+    connect(titles, &QHeaderView::sortIndicatorChanged, this, &DataGrid::SortRows);
 
     QHeaderView* indicator = verticalHeader();
     indicator->setSectionResizeMode(QHeaderView::Fixed);
@@ -79,6 +84,7 @@ void DataGrid::ShowResult(std::shared_ptr<const ResultSet> AResult) {
     {
         const QScopedValueRollback byCode(FMovingByCode, true);
         FModel->SetResultSet(std::move(AResult));
+        horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
         SizeColumns();
     }
     // The new result has no current row yet, so its first row is always a new one.
@@ -112,7 +118,16 @@ std::optional<TField> DataGrid::CurrentField(QStringView AColumnName) const {
     const int column = result ? result->ColumnIndex(AColumnName) : -1;
     if (row < 0 || column < 0)
         return std::nullopt;
-    return TField(result, row, column);
+    return TField(result, FModel->ResultRow(row), column);
+}
+
+// The current row keeps its record and is scrolled back into sight, where the user left the
+// columns.
+void DataGrid::SortRows(int AColumn, Qt::SortOrder AOrder) {
+    FModel->sort(AColumn, AOrder);
+    const int row = CurrentRow();
+    if (row >= 0)
+        scrollTo(FModel->index(row, std::max(0, columnAt(0))));
 }
 
 void DataGrid::SizeColumns() {

@@ -18,6 +18,12 @@
 // - the user (mouse, keyboard): moving is an action of its own, the handler is its outermost
 //   handler and runs through the error guard (an error box, and the program goes on).
 // The toolkit's own code never sees the error either way.
+//
+// A click on a column title sorts the rows shown by that column (a second click reverses
+// the order) without running the statement again: the current record stays current and no
+// row-change handler runs, since no row change happened. Every new result comes in the
+// statement's order, with no column marked as sorted. Rows are the rows as shown;
+// CurrentField reads the record shown in the current row.
 
 #include "ResultSetModel.h"
 #include "TField.h"
@@ -85,6 +91,7 @@ public:
 
 private:
     void ApplyLook();
+    void SortRows(int AColumn, Qt::SortOrder AOrder);
     void SizeColumns();
     void OnCurrentRowChanged(const QModelIndex& ACurrent);
     void RunRowChangeHandler();

@@ -1,5 +1,7 @@
 #include "ResultSetModel.h"
 
+#include "ResultSetOrder.h"
+
 namespace {
 
 bool IsNumeric(ColumnKind AKind) {
@@ -19,8 +21,54 @@ void ResultSetModel::SetResultSet(std::shared_ptr<const ResultSet> AResult) {
     beginResetModel();
     FResult = std::move(AResult);
     FHandlers.clear();
-    FIndicatorRow = -1;
+    FOrder.clear();
+    FShownAt.clear();
+    FIndicatorResultRow = -1;
     endResetModel();
+}
+
+int ResultSetModel::ResultRow(int ARow) const {
+    return FOrder.empty() || ARow < 0 || ARow >= int(FOrder.size()) ? ARow
+                                                                    : FOrder[std::size_t(ARow)];
+}
+
+int ResultSetModel::ShownRow(int AResultRow) const {
+    return FShownAt.empty() || AResultRow < 0 || AResultRow >= int(FShownAt.size())
+               ? AResultRow
+               : FShownAt[std::size_t(AResultRow)];
+}
+
+// Only the order changes: the views are told the layout changed and the indexes they keep are
+// moved to where their records are now shown, so their current row stays on its record and
+// no current-row change is reported.
+void ResultSetModel::sort(int AColumn, Qt::SortOrder AOrder) {
+    if (!FResult)
+        return;
+    const bool statementOrder = AColumn < 0 || AColumn >= FResult->ColumnCount();
+    if (statementOrder && FOrder.empty())
+        return;
+    std::vector<int> order;
+    if (!statementOrder)
+        order = SortedRows(*FResult, AColumn, AOrder);
+
+    emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
+    const QModelIndexList kept = persistentIndexList();
+    std::vector<int> keptRows;
+    keptRows.reserve(std::size_t(kept.size()));
+    for (const QModelIndex& index : kept)
+        keptRows.push_back(ResultRow(index.row()));
+
+    FOrder = std::move(order);
+    FShownAt.assign(FOrder.size(), 0);
+    for (std::size_t shown = 0; shown < FOrder.size(); ++shown)
+        FShownAt[std::size_t(FOrder[shown])] = int(shown);
+
+    QModelIndexList moved;
+    moved.reserve(kept.size());
+    for (qsizetype i = 0; i < kept.size(); ++i)
+        moved << index(ShownRow(keptRows[std::size_t(i)]), kept[i].column());
+    changePersistentIndexList(kept, moved);
+    emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
 }
 
 bool ResultSetModel::SetDisplayHandler(QStringView AColumnName, TDisplayHandler AHandler) {
@@ -34,10 +82,11 @@ bool ResultSetModel::SetDisplayHandler(QStringView AColumnName, TDisplayHandler 
 }
 
 void ResultSetModel::SetIndicatorRow(int ARow) {
-    if (ARow == FIndicatorRow)
+    const int resultRow = ResultRow(ARow);
+    if (resultRow == FIndicatorResultRow)
         return;
-    const int previous = FIndicatorRow;
-    FIndicatorRow = ARow;
+    const int previous = ShownRow(FIndicatorResultRow);
+    FIndicatorResultRow = resultRow;
     for (int row : {previous, ARow}) {
         if (row >= 0 && row < rowCount())
             emit headerDataChanged(Qt::Vertical, row, row);
@@ -47,7 +96,7 @@ void ResultSetModel::SetIndicatorRow(int ARow) {
 QString ResultSetModel::DisplayText(int ARow, int AColumn) const {
     if (!FResult)
         return QString();
-    const QString stored = FResult->CellText(ARow, AColumn);
+    const QString stored = FResult->CellText(ResultRow(ARow), AColumn);
     const auto handler = FHandlers.find(AColumn);
     return handler == FHandlers.end() ? stored : handler->second(stored);
 }
@@ -81,7 +130,8 @@ QVariant ResultSetModel::headerData(int ASection, Qt::Orientation AOrientation, 
     if (AOrientation == Qt::Horizontal)
         return ASection >= 0 && ASection < FResult->ColumnCount() ? FResult->Column(ASection).Name
                                                                   : QVariant();
-    return ASection == FIndicatorRow ? IndicatorMark() : QString();
+    return FIndicatorResultRow >= 0 && ResultRow(ASection) == FIndicatorResultRow ? IndicatorMark()
+                                                                                  : QString();
 }
 
 Qt::ItemFlags ResultSetModel::flags(const QModelIndex& AIndex) const {

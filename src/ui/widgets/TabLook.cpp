@@ -6,10 +6,13 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSplitter>
 
 namespace {
 
 constexpr int TopBandHeight = 48;
+// What a list keeps when the user gives its panel all the room a divider allows.
+constexpr int SmallestListSize = 120;
 const QColor TopBandColour(0xF3, 0xF3, 0xF3);
 
 } // namespace
@@ -56,4 +59,28 @@ DataGrid* CreateListGrid(QWidget* AParent, const char* AName, TQuery* AQuery) {
     grid->setObjectName(QLatin1String(AName));
     grid->SetQuery(AQuery);
     return grid;
+}
+
+QSplitter* CreatePanelSplitter(QWidget* AParent, const char* AName, Qt::Orientation AOrientation,
+                               QWidget* AFirst, QWidget* ASecond, QWidget* AKept, int AKeptSize) {
+    auto* splitter = new QSplitter(AOrientation, AParent);
+    splitter->setObjectName(QLatin1String(AName));
+    splitter->setChildrenCollapsible(false);
+    splitter->setOpaqueResize(true);
+    for (QWidget* side : {AFirst, ASecond}) {
+        splitter->addWidget(side);
+        if (qobject_cast<DataGrid*>(side)) {
+            if (AOrientation == Qt::Horizontal)
+                side->setMinimumWidth(SmallestListSize);
+            else
+                side->setMinimumHeight(SmallestListSize);
+        }
+    }
+    // A side with no stretch keeps the size it was given; the side that stretches takes
+    // whatever the page gains or loses.
+    const int kept = splitter->indexOf(AKept);
+    splitter->setStretchFactor(kept, 0);
+    splitter->setStretchFactor(1 - kept, 1);
+    splitter->setSizes({AKeptSize, AKeptSize});
+    return splitter;
 }

@@ -1,16 +1,18 @@
 #pragma once
 
 // The pieces that the list tabs of the main window share: the light band across the top of a
-// tab that holds its search controls, named controls for it, and the list grid bound to its
-// query.
+// tab that holds its search controls, named controls for it, the list grid bound to its
+// query, and the divider between a list and its panel.
 
 #include <QString>
+#include <Qt>
 
 class DataGrid;
 class QHBoxLayout;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class QSplitter;
 class QWidget;
 class TQuery;
 
@@ -24,3 +26,11 @@ QLineEdit* CreateNamedEdit(QWidget* AParent, const char* AName);
 QPushButton* CreateNamedButton(QWidget* AParent, const char* AName, const QString& AText);
 // A grid that shows AQuery's rows, with the window's list conventions.
 DataGrid* CreateListGrid(QWidget* AParent, const char* AName, TQuery* AQuery);
+
+// A divider between a list and the panel beside or below it (AFirst left or above, ASecond
+// right or below), which the user drags to give either side more room. AKept keeps its size,
+// AKeptSize until the user moves the divider, when the page grows or shrinks; the other side
+// takes the rest. Neither side can be squeezed to nothing, and a list keeps room for a few
+// rows and columns. The divider stays where the user left it: only the user moves it.
+QSplitter* CreatePanelSplitter(QWidget* AParent, const char* AName, Qt::Orientation AOrientation,
+                               QWidget* AFirst, QWidget* ASecond, QWidget* AKept, int AKeptSize);

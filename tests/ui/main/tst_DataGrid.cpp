@@ -1,6 +1,7 @@
 // The list grid over a real result: columns and titles in SELECT order, the server's text for
-// numbers, dates and NULL, alignment, display handlers, and the row-change handler that the
-// tabs' "AfterScroll" handlers are, with the way its errors travel.
+// numbers, dates and NULL, alignment, display handlers, the row-change handler that the
+// tabs' "AfterScroll" handlers are, with the way its errors travel, and sorting by a click on a
+// column title.
 
 #include "AppFonts.h"
 #include "DataGrid.h"
@@ -8,6 +9,7 @@
 #include "Workstation.h"
 
 #include <QHeaderView>
+#include <QSignalSpy>
 #include <QTest>
 
 #include <stdexcept>
@@ -22,6 +24,18 @@ INSERT INTO muestra VALUES
   (3, -4.00, 'zoe', '2000-12-31', '1999-12-31 23:59:59');
 )sql";
 
+// Each column orders the rows differently by value than by its text.
+const char* const OrderRows = R"sql(
+CREATE TABLE orden (ID INT, NUM INT, IMPORTE DECIMAL(10,2), NOMBRE VARCHAR(30), DIA DATE,
+                    HORA TIME, GRANDE BIGINT UNSIGNED, CODIGO VARCHAR(10));
+INSERT INTO orden VALUES
+  (1, 10, 100.50, 'zoe', '2024-01-10', '20:00:00', 18446744073709551615, '10:0'),
+  (2, 9, -3.00, 'Álvaro', '2023-12-31', '09:30:00', 1, '9:30'),
+  (3, NULL, NULL, NULL, NULL, NULL, NULL, NULL),
+  (4, 100, 20.25, 'alba', '2024-01-09', '-01:00:00', 5, '9:5'),
+  (5, 9, 3.00, 'Beatriz', '2024-01-10', '100:00:00', 2, '10:30');
+)sql";
+
 const QString SampleSql =
     QStringLiteral("SELECT ID AS Clave, IMPORTE, NOMBRE, DIA, MOMENTO FROM muestra "
                    "WHERE ID <= :hasta ORDER BY ID");
@@ -31,6 +45,27 @@ QStringList RowTexts(const QAbstractItemModel* AModel, int ARow) {
     for (int column = 0; column < AModel->columnCount(); ++column)
         texts << AModel->index(ARow, column).data().toString();
     return texts;
+}
+
+QStringList ColumnTextsOf(const DataGrid& AGrid, int AColumn) {
+    QStringList texts;
+    for (int row = 0; row < AGrid.model()->rowCount(); ++row)
+        texts << AGrid.model()->index(row, AColumn).data().toString();
+    return texts;
+}
+
+QList<int> ShownIds(const DataGrid& AGrid) {
+    QList<int> ids;
+    for (int row = 0; row < AGrid.model()->rowCount(); ++row)
+        ids << AGrid.model()->index(row, 0).data().toInt();
+    return ids;
+}
+
+void ClickTitle(DataGrid& AGrid, int AColumn) {
+    QHeaderView* titles = AGrid.horizontalHeader();
+    const QPoint centre(titles->sectionViewportPosition(AColumn) + titles->sectionSize(AColumn) / 2,
+                        titles->height() / 2);
+    QTest::mouseClick(titles->viewport(), Qt::LeftButton, {}, centre);
 }
 
 } // namespace
@@ -49,6 +84,9 @@ private slots:
     void rowChangeNotification();
     void rowChangeErrors();
     void readOnlyLook();
+    void sortByTitleClick_data();
+    void sortByTitleClick();
+    void sortKeepsCurrentRecord();
 
 private:
     void OpenUpTo(int AId);
@@ -62,6 +100,7 @@ void tst_DataGrid::initTestCase() {
     AppFonts::install();
     FWorkstation = std::make_unique<Workstation>();
     FWorkstation->Db().exec(QString::fromUtf8(SampleRows));
+    FWorkstation->Db().exec(QString::fromUtf8(OrderRows));
 }
 
 void tst_DataGrid::init() {
@@ -226,6 +265,83 @@ void tst_DataGrid::readOnlyLook() {
     const QPalette colours = FGrid->palette();
     QCOMPARE(colours.color(QPalette::Inactive, QPalette::Highlight),
              colours.color(QPalette::Active, QPalette::Highlight));
+}
+
+void tst_DataGrid::sortByTitleClick_data() {
+    QTest::addColumn<QString>("column");
+    QTest::addColumn<QList<int>>("ascending");
+    QTest::addColumn<QList<int>>("descending");
+
+    // NULL (row 3) is below every value; equal values keep the statement's order both ways.
+    QTest::newRow("whole numbers by value")
+        << "NUM" << QList<int>{3, 2, 5, 1, 4} << QList<int>{4, 1, 2, 5, 3};
+    QTest::newRow("decimals by value, sign included")
+        << "IMPORTE" << QList<int>{3, 2, 5, 4, 1} << QList<int>{1, 4, 5, 2, 3};
+    QTest::newRow("texts ignoring case and accents")
+        << "NOMBRE" << QList<int>{3, 4, 2, 5, 1} << QList<int>{1, 5, 2, 4, 3};
+    QTest::newRow("dates") << "DIA" << QList<int>{3, 2, 4, 1, 5} << QList<int>{1, 5, 4, 2, 3};
+    QTest::newRow("times, negative and past 99 hours")
+        << "HORA" << QList<int>{3, 4, 2, 1, 5} << QList<int>{5, 1, 2, 4, 3};
+    QTest::newRow("unsigned beyond the signed range")
+        << "GRANDE" << QList<int>{3, 2, 5, 4, 1} << QList<int>{1, 4, 5, 2, 3};
+    QTest::newRow("digits inside texts as numbers")
+        << "CODIGO" << QList<int>{3, 4, 2, 1, 5} << QList<int>{5, 1, 2, 4, 3};
+}
+
+// A click sorts the rows already shown, a second one reverses them; a new result comes in
+// the statement's order again, with no column marked.
+void tst_DataGrid::sortByTitleClick() {
+    QFETCH(QString, column);
+    QFETCH(QList<int>, ascending);
+    QFETCH(QList<int>, descending);
+
+    FQuery->SetSQL(QStringLiteral("SELECT * FROM orden ORDER BY ID"));
+    FQuery->Open();
+    FGrid->show();
+    QSignalSpy opens(FQuery.get(), &TQuery::AfterOpen);
+    const int section = FQuery->Result()->ColumnIndex(column);
+    QHeaderView* titles = FGrid->horizontalHeader();
+
+    ClickTitle(*FGrid, section);
+    QCOMPARE(ShownIds(*FGrid), ascending);
+    QCOMPARE(titles->sortIndicatorSection(), section);
+    QCOMPARE(titles->sortIndicatorOrder(), Qt::AscendingOrder);
+    ClickTitle(*FGrid, section);
+    QCOMPARE(ShownIds(*FGrid), descending);
+    QCOMPARE(titles->sortIndicatorOrder(), Qt::DescendingOrder);
+    QCOMPARE(opens.size(), 0);
+
+    FQuery->Open();
+    QCOMPARE(ShownIds(*FGrid), (QList<int>{1, 2, 3, 4, 5}));
+    QCOMPARE(titles->sortIndicatorSection(), -1);
+}
+
+// The current record stays current, selected and marked, with no row change reported; fields
+// and display handlers read the record each row shows.
+void tst_DataGrid::sortKeepsCurrentRecord() {
+    FQuery->SetSQL(QStringLiteral("SELECT * FROM orden ORDER BY ID"));
+    FQuery->Open();
+    FGrid->SetDisplayHandler(u"NOMBRE", [](const QString& AValue) { return AValue.toUpper(); });
+    FGrid->show();
+    FGrid->SetCurrentRow(1); // ID 2, "Álvaro"
+    int changes = 0;
+    FGrid->SetRowChangeHandler([&changes] { ++changes; });
+
+    ClickTitle(*FGrid, FQuery->Result()->ColumnIndex(u"NOMBRE"));
+    QCOMPARE(changes, 0);
+    QCOMPARE(FGrid->CurrentRow(), 2);
+    QCOMPARE(FGrid->CurrentField(u"ID")->AsInteger(), 2);
+    QCOMPARE(FGrid->selectionModel()->selectedRows().size(), 1);
+    QCOMPARE(FGrid->selectionModel()->selectedRows().first().row(), 2);
+    QCOMPARE(FGrid->model()->headerData(2, Qt::Vertical).toString(), QStringLiteral("\u25B6"));
+    QCOMPARE(FGrid->model()->headerData(1, Qt::Vertical).toString(), QString());
+    QCOMPARE(ColumnTextsOf(*FGrid, 3), (QStringList{"", "ALBA", "ÁLVARO", "BEATRIZ", "ZOE"}));
+
+    // Moving on from there reports the record shown below it.
+    FGrid->setFocus();
+    QTest::keyClick(FGrid.get(), Qt::Key_Down);
+    QCOMPARE(changes, 1);
+    QCOMPARE(FGrid->CurrentField(u"ID")->AsInteger(), 5);
 }
 
 QTEST_MAIN(tst_DataGrid)

@@ -177,6 +177,7 @@ void tst_TabDocumentos::layout() {
     QVERIFY(open.Find<QPushButton>("btnAdjuntarDoc")->font().bold());
     QCOMPARE(open.Find<QPushButton>("btnExportarDoc")->text(),
              QStringLiteral("Exportar / Abrir Auditado..."));
+    open.Enter("tsDocumentos");
     QCOMPARE(open.Find<DataGrid>("dbgDocumentos")->width(), 650);
     QCOMPARE(open.Find<QLabel>("lblInfoVisorDoc")->height(), 28);
     QCOMPARE(Caption(open), ViewerCaption);

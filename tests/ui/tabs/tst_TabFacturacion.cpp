@@ -58,9 +58,9 @@ void tst_TabFacturacion::invoicesAndCatalogue() {
              QStringLiteral(" Catálogo de Servicios Médicos y Tarifas por Aseguradora "
                             "(gm_vw_sercia) "));
     QCOMPARE(open.Find<QGroupBox>("grpFacturas")->height(), 320);
-    QCOMPARE(open.Find<DataGrid>("dbgFacturas")->width(), 680);
 
     open.Enter("tsFacturacion");
+    QCOMPARE(open.Find<DataGrid>("dbgFacturas")->width(), 680);
     auto* invoices = open.Find<DataGrid>("dbgFacturas");
     QCOMPARE(Titles(invoices), QStringList({"ID", "EMPRESA_NOM", "SERIE", "FACTURA", "FECHA",
                                             "CLIENTE_FISCAL", "NIF", "BASE", "IRPFIMP", "TOTAL"}));
