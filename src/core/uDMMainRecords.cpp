@@ -1,5 +1,10 @@
 #include "uDMMain.h"
 
+#include "KeyCollision.h"
+
+#include <QRandomGenerator>
+#include <QThread>
+
 namespace {
 
 const QString AuditInsertSql = QStringLiteral(
@@ -9,6 +14,13 @@ const QString AuditInsertSql = QStringLiteral(
 constexpr qsizetype AuditIp4Limit = 20;
 constexpr qsizetype AuditPcLimit = 30;
 constexpr qsizetype AuditCommentLimit = 512;
+
+// Workstations that collided once would meet again at once if they tried again together:
+// each waits a random while, longer after every collision.
+void PauseBeforeTry(int AAttempt) {
+    constexpr int StepMilliseconds = 15;
+    QThread::msleep(1 + QRandomGenerator::global()->bounded(StepMilliseconds * AAttempt));
+}
 
 } // namespace
 
@@ -51,4 +63,22 @@ qint32 TdmMain::GetNextId(const QString& ATableName, const QString& AKeyField) {
                      .arg(AKeyField, ATableName));
     query.Open();
     return query.Eof() ? 1 : query.FieldByName(QStringLiteral("next_id")).AsInteger();
+}
+
+qint32 TdmMain::InsertWithNextId(const QString& ATableName, const QString& AKeyField,
+                                 const std::function<void(qint32 AKey)>& AInsert,
+                                 qint32 AFirstKey) {
+    qint32 key = AFirstKey > 0 ? AFirstKey : GetNextId(ATableName, AKeyField);
+    for (int attempt = 1;; ++attempt) {
+        try {
+            AInsert(key);
+            return key;
+        } catch (const EDatabaseError& error) {
+            if (attempt >= NewKeyAttempts || !IsKeyCollision(FDConn, error, ATableName, AKeyField))
+                throw;
+        }
+        ++FKeyCollisionRetries;
+        PauseBeforeTry(attempt);
+        key = GetNextId(ATableName, AKeyField);
+    }
 }

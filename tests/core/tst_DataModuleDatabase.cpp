@@ -40,6 +40,12 @@ TEST_F(DataModuleDatabase, ConnectsWithTheConfigurationInForce) {
     ASSERT_TRUE(dm->FDConn.IsConnected());
     EXPECT_TRUE(OwnSchema(*dm).startsWith(db.name() + u'#'));
     EXPECT_EQ(dm->FDPhysMySQLDriverLink.VendorLib(), SystemClientLibrary());
+    // A plain server is left as it is: no cluster node, no causal-read wait asked for.
+    EXPECT_FALSE(dm->FDConn.IsClusterNode());
+    TQuery wait(dm->FDConn);
+    wait.SetSQL(QStringLiteral("SELECT @@SESSION.wsrep_sync_wait AS w"));
+    wait.Open();
+    EXPECT_EQ(wait.FieldByName(QStringLiteral("w")).AsInteger(), 0);
 }
 
 TEST_F(DataModuleDatabase, FailedConnectLeavesFDConnClosedWithTheMessage) {
