@@ -138,7 +138,9 @@ stop_cluster() {
     rm -rf "$home" "$dir/home"
 }
 
-start_cluster() {
+# One try at a cluster on ports chosen now; a port taken meanwhile (a client's own port from
+# the same range, say) fails it.
+try_start_cluster() {
     [ -d "$dir" ] && stop_cluster
     rm -rf "$dir"
     mkdir -p "$dir"
@@ -183,6 +185,15 @@ start_cluster() {
     done
     for n in "${nodes[@]}"; do cat "$(node_dir "$n")/port"; done | paste -sd' ' >"$dir/ports"
     echo "Galera test cluster on 127.0.0.1 ports $(cat "$dir/ports") (data in $home)"
+}
+
+start_cluster() {
+    local attempt
+    for attempt in 1 2 3; do
+        try_start_cluster && return 0
+        echo "attempt $attempt at the test cluster failed" >&2
+    done
+    return 1
 }
 
 status() {
