@@ -41,20 +41,18 @@ std::optional<QString> DuplicateKeyIndexName(const QString& AMessage, const QStr
     return index;
 }
 
+bool IsConflictLost(const EDatabaseError& AError) {
+    return AError.ErrorCode() == ER_LOCK_DEADLOCK;
+}
+
 bool IsKeyCollision(DatabaseConnection& AConnection, const EDatabaseError& AError,
                     const QString& ATableName, const QString& AKeyField) {
-    switch (AError.ErrorCode()) {
-    case ER_LOCK_DEADLOCK:
+    if (IsConflictLost(AError))
         return true;
+    switch (AError.ErrorCode()) {
     case ER_DUP_ENTRY: {
         const std::optional<QString> index = DuplicateKeyIndexName(AError.Message(), ATableName);
-        if (!index)
-            return false;
-        try {
-            return IsUniqueIndexOfColumn(AConnection, ATableName, *index, AKeyField);
-        } catch (const EDatabaseError&) {
-            return false;
-        }
+        return index && IsUniqueIndexOfColumn(AConnection, ATableName, *index, AKeyField);
     }
     default:
         return false;

@@ -17,8 +17,14 @@
 // "table." that some servers put before it. Nothing when the message names none.
 std::optional<QString> DuplicateKeyIndexName(const QString& AMessage, const QString& ATableName);
 
-// True for a deadlock, and for a duplicate on a unique index that holds AKeyField (asked of
+// True when the server rolled the statement back as the loser of a conflict: a deadlock, or,
+// on a cluster, a write that lost certification to another node's. Nothing of it was written,
+// and it may simply run again.
+bool IsConflictLost(const EDatabaseError& AError);
+
+// True for a lost conflict, and for a duplicate on a unique index that holds AKeyField (asked of
 // the server's catalogue): a new key of "maximum plus one" can meet a duplicate there only
-// when that key is taken. False for anything else, and when the catalogue cannot be read.
+// when that key is taken. False for anything else. When the catalogue cannot be read (the
+// server went away meanwhile) its error is raised: it says more than the duplicate.
 bool IsKeyCollision(DatabaseConnection& AConnection, const EDatabaseError& AError,
                     const QString& ATableName, const QString& AKeyField);

@@ -68,8 +68,9 @@ public:
     // given. When another workstation stored that key first (see IsKeyCollision), the next
     // key is allocated and AInsert runs again, up to NewKeyAttempts times in all, with a short
     // random pause before each new try; the last collision, and any other error at once,
-    // reach the caller. A first key above 0 is tried before any is allocated (the number a
-    // form already shows). Gives the key that was stored.
+    // reach the caller (or the error of the catalogue query that tells a collision apart). A first
+    // key above 0 is tried before any is allocated (the number a form already shows). Gives the key
+    // that was stored.
     qint32 InsertWithNextId(const QString& ATableName, const QString& AKeyField,
                             const std::function<void(qint32 AKey)>& AInsert, qint32 AFirstKey = 0);
     static constexpr int NewKeyAttempts = 8;
@@ -104,6 +105,7 @@ private:
     QString SearchClientLibrary(const QString& ADefault) const;
     ConnectionParams ConnectionParamsFor(const TDBConnectionConfig& AConfig) const;
     void AdoptExistingVendorLib(const QString& AVendorLib);
+    void InsertAuditRow(qint32 AAccion, const QString& AComentario);
 
     DataModuleEnvironment FEnvironment;
     QString FBaseDir;

@@ -25,24 +25,36 @@ void PauseBeforeTry(int AAttempt) {
 } // namespace
 
 // The audit never disturbs the action it records: every error is swallowed, and a closed
-// connection means no row, with nothing queued for later.
+// connection means no row, with nothing queued for later. The one exception is a lost
+// conflict: on a cluster two nodes can give out the same audit key while a node leaves or
+// joins (each node's share of the auto-increment values is dealt anew), and the loser's row,
+// rolled back whole, goes in at the next try.
 void TdmMain::RegistrarAuditoria(qint32 AAccion, const QString& AComentario) {
+    for (int attempt = 1; attempt <= NewKeyAttempts; ++attempt) {
+        try {
+            InsertAuditRow(AAccion, AComentario);
+            return;
+        } catch (const EDatabaseError& error) {
+            if (!IsConflictLost(error))
+                return;
+        } catch (...) {
+            return;
+        }
+    }
+}
+
+void TdmMain::InsertAuditRow(qint32 AAccion, const QString& AComentario) {
     if (!FDConn.IsConnected())
         return;
-    try {
-        TQuery query(FDConn);
-        query.SetSQL(AuditInsertSql);
-        SetParamString(query.ParamByName(QStringLiteral("ip4")),
-                       CutUtf16(FLocalIP4, AuditIp4Limit));
-        query.ParamByName(QStringLiteral("usu")).SetInteger(FCurrentDoctorID);
-        query.ParamByName(QStringLiteral("acc")).SetInteger(AAccion);
-        SetParamString(query.ParamByName(QStringLiteral("pc")),
-                       CutUtf16(FLocalPCName, AuditPcLimit));
-        SetParamString(query.ParamByName(QStringLiteral("com")),
-                       CutUtf16(AComentario, AuditCommentLimit));
-        query.ExecSQL();
-    } catch (...) {
-    }
+    TQuery query(FDConn);
+    query.SetSQL(AuditInsertSql);
+    SetParamString(query.ParamByName(QStringLiteral("ip4")), CutUtf16(FLocalIP4, AuditIp4Limit));
+    query.ParamByName(QStringLiteral("usu")).SetInteger(FCurrentDoctorID);
+    query.ParamByName(QStringLiteral("acc")).SetInteger(AAccion);
+    SetParamString(query.ParamByName(QStringLiteral("pc")), CutUtf16(FLocalPCName, AuditPcLimit));
+    SetParamString(query.ParamByName(QStringLiteral("com")),
+                   CutUtf16(AComentario, AuditCommentLimit));
+    query.ExecSQL();
 }
 
 // A search box left blank must bind '' (never NULL) so that ":f = ''" switches the filter off.

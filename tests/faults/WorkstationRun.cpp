@@ -234,7 +234,8 @@ QString Describe(const QMap<qint32, QString>& ARows) {
 } // namespace
 
 QStringList CompareWithServer(const TestSchema& ADb, const WorkstationRun& ARun, int AWorkers,
-                              const QList<Attempt>& AInDoubt, const ServerAddress* ANode) {
+                              const NodeLoss& ALoss, const ServerAddress* ANode,
+                              int* AAuditRowsLost) {
     const auto rows = [&](const QString& ASql) {
         return ANode ? ADb.rowsOn(*ANode, ASql) : ADb.rows(ASql);
     };
@@ -254,7 +255,7 @@ QStringList CompareWithServer(const TestSchema& ADb, const WorkstationRun& ARun,
                             << QStringLiteral("%1 %2 reported twice").arg(kind.Code).arg(saved.Key);
                     reported.insert(saved.Key, saved.Mark);
                 }
-        for (const Attempt& doubt : AInDoubt)
+        for (const Attempt& doubt : ALoss.StoredWithoutAnswer)
             if (doubt.Kind == kind.Code)
                 for (auto it = stored.begin(); it != stored.end();)
                     it = it.value() == doubt.Mark ? stored.erase(it) : std::next(it);
@@ -278,21 +279,33 @@ QStringList CompareWithServer(const TestSchema& ADb, const WorkstationRun& ARun,
     for (const QStringList& row :
          rows(QStringLiteral("SELECT USUARIO, ACCION, COMENTARIO FROM gl_tabla")))
         ++audit[row.join(u'|')];
-    QMap<QString, int> expected;
+    QMap<QString, int> expected, excusable;
     for (const Report& report : ARun.Reports())
-        for (const Attempt& saved : report.Saved)
-            ++expected[ExpectedAudit(saved.Kind, saved.Key, saved.Mark)];
-    if (audit != expected) {
-        QStringList extra, missing;
-        for (auto it = audit.cbegin(); it != audit.cend(); ++it)
-            if (expected.value(it.key()) != it.value())
-                extra << QStringLiteral("%1 x%2").arg(it.key()).arg(it.value());
-        for (auto it = expected.cbegin(); it != expected.cend(); ++it)
-            if (audit.value(it.key()) != it.value())
-                missing << QStringLiteral("%1 x%2").arg(it.key()).arg(it.value());
-        differences << QStringLiteral("audit rows differ; stored: %1; expected: %2")
-                           .arg(extra.join(u"; "), missing.join(u"; "));
+        for (const Attempt& saved : report.Saved) {
+            const QString row = ExpectedAudit(saved.Kind, saved.Key, saved.Mark);
+            ++expected[row];
+            if (ALoss.RoundsCutShort.contains(saved.Mark))
+                ++excusable[row];
+        }
+    int lost = 0;
+    QStringList wrong;
+    for (auto it = audit.cbegin(); it != audit.cend(); ++it)
+        if (!expected.contains(it.key()))
+            wrong << QStringLiteral("stored %1 x%2 for no save").arg(it.key()).arg(it.value());
+    for (auto it = expected.cbegin(); it != expected.cend(); ++it) {
+        const int stored = audit.value(it.key());
+        if (stored > it.value() || stored < it.value() - excusable.value(it.key()))
+            wrong << QStringLiteral("%1 stored x%2, expected x%3")
+                         .arg(it.key())
+                         .arg(stored)
+                         .arg(it.value());
+        else
+            lost += it.value() - stored;
     }
+    if (!wrong.isEmpty())
+        differences << QStringLiteral("audit rows differ: ") + wrong.join(u"; ");
+    if (AAuditRowsLost)
+        *AAuditRowsLost = lost;
     return differences;
 }
 
@@ -310,6 +323,14 @@ int LostSaves(const TestSchema& ADb, const WorkstationRun& ARun) {
                     ++lost;
     }
     return lost;
+}
+
+QSet<QString> RoundsWithErrors(const WorkstationRun& ARun) {
+    QSet<QString> rounds;
+    for (const Report& report : ARun.Reports())
+        for (const Attempt& error : report.Errors)
+            rounds.insert(error.Mark);
+    return rounds;
 }
 
 QList<Attempt> StoredThoughReportedFailed(const TestSchema& ADb, const WorkstationRun& ARun) {

@@ -8,6 +8,7 @@
 
 #include <QMap>
 #include <QProcess>
+#include <QSet>
 #include <QStringList>
 
 #include <functional>
@@ -100,19 +101,31 @@ struct Totals {
 };
 Totals Count(const WorkstationRun& ARun);
 
+// What a node that went away may leave behind, and nothing else may: rows of attempts whose
+// answer was lost with the connection (stored, reported as an error, never audited), and
+// saves, in a round that then ended in an error, whose audit row was lost (the audit insert
+// fails silently by design: a save is never undone for its audit row).
+struct NodeLoss {
+    QList<Attempt> StoredWithoutAnswer;
+    QSet<QString> RoundsCutShort; // owner marks
+};
+
 // The rows of the four kinds and the audit trail as ADb holds them (read on ANode when given)
 // against what the workstations reported: every save is one row with its owner's mark and one
-// audit row by that workstation; no row without a save, except those listed in AInDoubt
-// (attempts whose answer was lost with the connection), which then have no audit row. Empty
-// when all agree, otherwise what differs.
+// audit row by that workstation; no row without a save, no audit row without a save, except
+// what ALoss allows. Empty when all agree, otherwise what differs. AAuditRowsLost, when given,
+// gets the number of audit rows ALoss excused.
 QStringList CompareWithServer(const testsupport::TestSchema& ADb, const WorkstationRun& ARun,
-                              int AWorkers, const QList<Attempt>& AInDoubt = {},
-                              const testsupport::ServerAddress* ANode = nullptr);
+                              int AWorkers, const NodeLoss& ALoss = {},
+                              const testsupport::ServerAddress* ANode = nullptr,
+                              int* AAuditRowsLost = nullptr);
 
 // Saves whose row (that key with that mark) ADb does not hold.
 int LostSaves(const testsupport::TestSchema& ADb, const WorkstationRun& ARun);
 
 // Errors whose attempt left a row behind: the server stored it, the answer never arrived.
+// And the rounds in which a workstation met an error.
+QSet<QString> RoundsWithErrors(const WorkstationRun& ARun);
 QList<Attempt> StoredThoughReportedFailed(const testsupport::TestSchema& ADb,
                                           const WorkstationRun& ARun);
 

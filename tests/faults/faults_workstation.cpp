@@ -122,7 +122,11 @@ bool Claim(const char* AKind, const QString& ATable, const QString& AKeyField, c
         dmMain->RegistrarAuditoria(AAction, AComment(stored));
         return true;
     } catch (const EDatabaseError& error) {
-        const bool collision = IsKeyCollision(dmMain->FDConn, error, ATable, AKeyField);
+        bool collision = false;
+        try {
+            collision = IsKeyCollision(dmMain->FDConn, error, ATable, AKeyField);
+        } catch (const EDatabaseError&) {
+        }
         Say(QStringLiteral("%1 %2 %3 %4 %5 %6")
                 .arg(collision ? QStringLiteral("DUP") : QStringLiteral("ERR"), kind,
                      QString::number(key), AMark, QString::number(error.ErrorCode()),

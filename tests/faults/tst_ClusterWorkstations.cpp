@@ -77,17 +77,22 @@ protected:
         return plans;
     }
 
-    // Every node holds what the workstations reported, and the same tables as node 1.
-    void ExpectNodesAgree(const TestSchema& ADb, const WorkstationRun& ARun, int AWorkers,
-                          const QList<Attempt>& AInDoubt = {}) {
+    // Every node holds what the workstations reported, and the same tables as node 1. Gives
+    // the audit rows ALoss excused.
+    int ExpectNodesAgree(const TestSchema& ADb, const WorkstationRun& ARun, int AWorkers,
+                         const NodeLoss& ALoss = {}) {
         const QString first = Checksums(ADb, FNodes[0]);
+        int auditRowsLost = 0;
         for (int n = 0; n < FNodes.size(); ++n) {
-            EXPECT_EQ(CompareWithServer(ADb, ARun, AWorkers, AInDoubt, &FNodes[n]), QStringList{})
-                << "node " << n + 1;
+            const QStringList differences =
+                CompareWithServer(ADb, ARun, AWorkers, ALoss, &FNodes[n], &auditRowsLost);
+            EXPECT_TRUE(differences.isEmpty())
+                << "node " << n + 1 << ": " << differences.join(u'\n').toStdString();
             EXPECT_EQ(Checksums(ADb, FNodes[n]), first) << "node " << n + 1;
         }
         std::printf("checksums on each of the %lld nodes: %s\n",
                     static_cast<long long>(FNodes.size()), qPrintable(first));
+        return auditRowsLost;
     }
 
     QList<ServerAddress> FNodes;
@@ -216,14 +221,17 @@ TEST_F(ClusterWorkstations, ANodeStoppedMidRunCostsItsWorkstationsNothingSaved) 
     stoppedNodeErrors.removeDuplicates();
 
     // An INSERT whose answer was lost with the node may still have been stored: the user saw
-    // the error, the row is there (on every node), and it has no audit row.
-    const QList<Attempt> inDoubt = StoredThoughReportedFailed(db, run);
-    ExpectNodesAgree(db, run, Workers, inDoubt);
+    // the error, the row is there (on every node), and it has no audit row. A save that went
+    // through just before the node left may have lost its audit row, whose insert then failed:
+    // the audit never undoes or stops the action it records.
+    const NodeLoss loss{StoredThoughReportedFailed(db, run), RoundsWithErrors(run)};
+    const int auditRowsLost = ExpectNodesAgree(db, run, Workers, loss);
     const Totals totals = Count(run);
     std::printf(
         "node %d stopped mid-run, %d workstations (2 a node): %d attempts, %d saved "
         "(%d before the stop), %d collisions absorbed, %d shown to users, %d errors on "
-        "the stopped node (%s), %lld stored though their answer was lost, %d rows lost\n",
+        "the stopped node (%s), %lld stored though their answer was lost, %d audit rows lost "
+        "with the node, %d rows lost\n",
         StoppedNodeNumber, Workers, totals.Attempts, totals.Saved,
         [&] {
             int sum = 0;
@@ -233,7 +241,7 @@ TEST_F(ClusterWorkstations, ANodeStoppedMidRunCostsItsWorkstationsNothingSaved) 
         }(),
         totals.Absorbed, totals.Shown, totals.Errors,
         qPrintable(stoppedNodeErrors.join(QStringLiteral("; "))),
-        static_cast<long long>(inDoubt.size()), LostSaves(db, run));
+        static_cast<long long>(loss.StoredWithoutAnswer.size()), auditRowsLost, LostSaves(db, run));
 }
 
 } // namespace

@@ -36,7 +36,8 @@ TEST(Workstations, CollidingKeysAreAbsorbedAndEverySaveHasItsRowAndAuditRow) {
     const Totals totals = Count(run);
     EXPECT_EQ(totals.Shown, 0) << "collisions reached the users";
     EXPECT_EQ(totals.Saved, Workers * Rounds * int(Kinds().size()));
-    EXPECT_EQ(CompareWithServer(db, run, Workers), QStringList{});
+    const QStringList differences = CompareWithServer(db, run, Workers);
+    EXPECT_TRUE(differences.isEmpty()) << differences.join(u'\n').toStdString();
     EXPECT_EQ(db.scalar(QStringLiteral("SELECT COUNT(*) FROM gl_tabla WHERE INSTR(COMENTARIO, "
                                        "'%1') > 0")
                             .arg(account.Password())),
