@@ -18,8 +18,10 @@ cmake --build build -j"$jobs"
 cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCLINIC_SANITIZE=ON \
     -DCLINIC_BUILD_BENCHMARKS=OFF
 cmake --build build-asan -j"$jobs"
+# The cluster tests run once, in the normal build: the workstation processes they start are
+# the same program as in the one-server test, which does run here.
 (cd build-asan && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
-    ctest --output-on-failure -j"$jobs" --timeout 900 -LE gui)
+    ctest --output-on-failure -j"$jobs" --timeout 900 -LE 'gui|cluster')
 
 # A smoke run only: the seeds and ten seconds of mutations per target. Longer runs by hand
 # with fuzz/run.sh SECONDS.

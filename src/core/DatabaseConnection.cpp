@@ -91,6 +91,33 @@ void DatabaseConnection::Open(const ConnectionParams& AParams) {
     }
     FLibrary = std::move(library);
     FHandle = handle;
+    try {
+        AskForCausalReadsOnCluster();
+    } catch (...) {
+        Close();
+        throw;
+    }
+}
+
+// Every node of a Galera cluster takes writes, and applies the other nodes' writes a moment
+// after they committed. A session that read before that moment would compute "the largest
+// key plus one" without a row already stored elsewhere, or re-run a list without the save
+// it follows. With wsrep_sync_wait 3 the node first waits until it has applied every write
+// the cluster committed before the read (or the UPDATE) began. A server that is no cluster
+// node, or no MariaDB, has no such variable set: nothing is asked of it.
+void DatabaseConnection::AskForCausalReadsOnCluster() {
+    FClusterNode = false;
+    TQuery query(*this);
+    query.SetSQL(QStringLiteral("SHOW VARIABLES LIKE 'wsrep_on'"));
+    query.Open();
+    const bool clusterNode =
+        !query.Eof() && query.FieldByName(QStringLiteral("Value")).AsString() == u"ON";
+    query.Close();
+    if (!clusterNode)
+        return;
+    query.SetSQL(QStringLiteral("SET SESSION wsrep_sync_wait = 3"));
+    query.ExecSQL();
+    FClusterNode = true;
 }
 
 void DatabaseConnection::Close() {

@@ -37,14 +37,16 @@ public:
     DatabaseConnection& operator=(const DatabaseConnection&) = delete;
 
     // Closes the connection if open, then connects with character set utf8mb4, a 5-second
-    // connect timeout and "found rows" counting (an UPDATE reports the rows it matched).
-    // Raises EDatabaseError with the client library's message; the connection then stays
-    // closed.
+    // connect timeout and "found rows" counting (an UPDATE reports the rows it matched). On
+    // a node of a Galera cluster the session then asks for causal reads. Raises
+    // EDatabaseError with the client library's message; the connection then stays closed.
     void Open(const ConnectionParams& AParams);
     // Closes every query open on the connection, then the connection itself.
     void Close();
     // False after Close, and after a statement found the server gone.
     bool IsConnected() const { return FHandle != nullptr; }
+    // True while connected to a node of a Galera cluster (the server's wsrep_on).
+    bool IsClusterNode() const { return FHandle != nullptr && FClusterNode; }
     // The client library in use while connected; empty when closed.
     QString ClientLibraryPath() const;
 
@@ -57,6 +59,7 @@ private:
     void Register(TQuery* AQuery);
     void Unregister(TQuery* AQuery);
     void ReleaseServerState();
+    void AskForCausalReadsOnCluster();
 
     std::shared_ptr<const clinic::core::ClientLibrary> FLibrary;
     st_mysql* FHandle = nullptr;
@@ -65,4 +68,5 @@ private:
     std::vector<std::weak_ptr<clinic::core::PreparedStatement>> FPrepared;
     std::deque<std::shared_ptr<clinic::core::PreparedStatement>> FIdle;
     std::vector<TQuery*> FQueries;
+    bool FClusterNode = false;
 };

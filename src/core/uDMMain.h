@@ -16,6 +16,7 @@
 #include <QObject>
 #include <QString>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -63,6 +64,18 @@ public:
     // The column's largest value plus 1 (1 for an empty table, and while disconnected).
     // ATableName and AKeyField are constants of the calling code. Raises EDatabaseError.
     qint32 GetNextId(const QString& ATableName, const QString& AKeyField);
+    // Stores a new row under the next free key: AInsert runs the INSERT for the key it is
+    // given. When another workstation stored that key first (see IsKeyCollision), the next
+    // key is allocated and AInsert runs again, up to NewKeyAttempts times in all, with a short
+    // random pause before each new try; the last collision, and any other error at once,
+    // reach the caller (or the error of the catalogue query that tells a collision apart). A first
+    // key above 0 is tried before any is allocated (the number a form already shows). Gives the key
+    // that was stored.
+    qint32 InsertWithNextId(const QString& ATableName, const QString& AKeyField,
+                            const std::function<void(qint32 AKey)>& AInsert, qint32 AFirstKey = 0);
+    static constexpr int NewKeyAttempts = 8;
+    // Collisions after which InsertWithNextId tried again, since the module was made.
+    int KeyCollisionRetries() const { return FKeyCollisionRetries; }
 
     const QString& BaseDir() const { return FBaseDir; }
     const QString& ConfigFilePath() const { return FConfigFilePath; }
@@ -92,6 +105,7 @@ private:
     QString SearchClientLibrary(const QString& ADefault) const;
     ConnectionParams ConnectionParamsFor(const TDBConnectionConfig& AConfig) const;
     void AdoptExistingVendorLib(const QString& AVendorLib);
+    void InsertAuditRow(qint32 AAccion, const QString& AComentario);
 
     DataModuleEnvironment FEnvironment;
     QString FBaseDir;
@@ -106,6 +120,7 @@ private:
     QString FLocalPCName;
     QString FLocalIP4;
     QString FCreationError;
+    int FKeyCollisionRetries = 0;
 };
 
 // Set by whoever creates the data module; start-up creates it before anything else.

@@ -40,6 +40,12 @@ TEST_F(DataModuleDatabase, ConnectsWithTheConfigurationInForce) {
     ASSERT_TRUE(dm->FDConn.IsConnected());
     EXPECT_TRUE(OwnSchema(*dm).startsWith(db.name() + u'#'));
     EXPECT_EQ(dm->FDPhysMySQLDriverLink.VendorLib(), SystemClientLibrary());
+    // A plain server is left as it is: no cluster node, no causal-read wait asked for.
+    EXPECT_FALSE(dm->FDConn.IsClusterNode());
+    TQuery wait(dm->FDConn);
+    wait.SetSQL(QStringLiteral("SELECT @@SESSION.wsrep_sync_wait AS w"));
+    wait.Open();
+    EXPECT_EQ(wait.FieldByName(QStringLiteral("w")).AsInteger(), 0);
 }
 
 TEST_F(DataModuleDatabase, FailedConnectLeavesFDConnClosedWithTheMessage) {
@@ -251,6 +257,52 @@ TEST_F(DataModuleDatabase, FailingAuditLeavesTheCallerUndisturbed) {
     EXPECT_FALSE(dm->FDConn.IsConnected()) << "the lost session was noticed";
     EXPECT_TRUE(list.Active());
 }
+
+struct AuditConflict {
+    const char* Label;
+    int Failures;       // how many audit inserts the server refuses
+    unsigned int Error; // with this error number
+    const char* Rows;   // audit rows stored in the end
+    const char* Left;   // refusals not used up
+};
+
+void PrintTo(const AuditConflict& ACase, std::ostream* AOut) {
+    *AOut << ACase.Label;
+}
+
+class AuditConflicts : public DataModuleDatabase,
+                       public ::testing::WithParamInterface<AuditConflict> {};
+
+// The server refuses the audit insert a number of times, as a trigger that raises the error:
+// its count of refusals lives in a table outside transactions, so a refused insert still
+// uses one up. A lost conflict (a deadlock, which a cluster reports when another node's write
+// won) is tried again; any other error ends the audit at once, silently.
+TEST_P(AuditConflicts, ALostConflictIsTriedAgainAnyOtherErrorIsNot) {
+    const AuditConflict& c = GetParam();
+    TestSchema db(QStringLiteral("audit"));
+    db.exec(QStringLiteral(
+                "CREATE TABLE rechazos (n INT) ENGINE=Aria; INSERT INTO rechazos VALUES (%1);\n"
+                "DELIMITER //\nCREATE TRIGGER rechaza BEFORE INSERT ON gl_tabla FOR EACH ROW "
+                "BEGIN IF (SELECT n FROM rechazos) > 0 THEN UPDATE rechazos SET n = n - 1; "
+                "SIGNAL SQLSTATE '40001' SET MYSQL_ERRNO = %2, MESSAGE_TEXT = 'rechazado'; END "
+                "IF; END//\nDELIMITER ;\n")
+                .arg(c.Failures)
+                .arg(c.Error));
+    const auto dm = ConnectedTo(db);
+    EXPECT_NO_THROW(dm->RegistrarAuditoria(7, QStringLiteral("HIST=1 PACIENTE=X")));
+    EXPECT_EQ(db.scalar(QStringLiteral("SELECT COUNT(*) FROM gl_tabla")),
+              QString::fromLatin1(c.Rows));
+    EXPECT_EQ(db.scalar(QStringLiteral("SELECT n FROM rechazos")), QString::fromLatin1(c.Left));
+    EXPECT_TRUE(dm->FDConn.IsConnected());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, AuditConflicts,
+    ::testing::Values(AuditConflict{"two_lost_conflicts_then_stored", 2, 1213, "1", "0"},
+                      AuditConflict{"lost_conflicts_without_end_give_up_silently", 100, 1213, "0",
+                                    "92"},
+                      AuditConflict{"other_error_is_not_tried_again", 2, 1406, "0", "1"}),
+    [](const auto& AInfo) { return std::string(AInfo.param.Label); });
 
 TEST_F(DataModuleDatabase, NextIdIsTheLargestKeyPlusOne) {
     TestSchema db(QStringLiteral("ids"));

@@ -50,11 +50,42 @@ ServerAddress testServer() {
     return address;
 }
 
+QString testClusterDir() {
+    const QString dir =
+        QProcessEnvironment::systemEnvironment().value(QStringLiteral("CLINIC_TEST_GALERA_DIR"));
+    if (dir.isEmpty())
+        throw failure(QStringLiteral("no test cluster: run the tests through ctest, which starts "
+                                     "one, or set CLINIC_TEST_GALERA_DIR"));
+    return dir;
+}
+
+QList<ServerAddress> testCluster() {
+    QFile file(testClusterDir() + QStringLiteral("/ports"));
+    if (!file.open(QIODevice::ReadOnly))
+        throw failure(
+            QStringLiteral("the test cluster has no port list at %1").arg(file.fileName()));
+    QList<ServerAddress> nodes;
+    for (const QString& port :
+         QString::fromLatin1(file.readAll()).split(u' ', Qt::SkipEmptyParts)) {
+        ServerAddress node;
+        bool ok = false;
+        node.port = port.trimmed().toInt(&ok);
+        if (!ok)
+            throw failure(QStringLiteral("bad test cluster port '%1'").arg(port));
+        nodes << node;
+    }
+    return nodes;
+}
+
 TestSchema::TestSchema(const QString& APrefix, bool ALoadFixture)
-    : FServer(testServer()), FName(uniqueSchemaName(APrefix)) {
-    runClient(QString(), QStringLiteral("DROP DATABASE IF EXISTS `%1`; CREATE DATABASE `%1` "
-                                        "CHARACTER SET utf8mb4 COLLATE utf8mb4_general_ci;")
-                             .arg(FName));
+    : TestSchema(testServer(), APrefix, ALoadFixture) {}
+
+TestSchema::TestSchema(const ServerAddress& AServer, const QString& APrefix, bool ALoadFixture)
+    : FServer(AServer), FName(uniqueSchemaName(APrefix)) {
+    runClient(FServer, QString(),
+              QStringLiteral("DROP DATABASE IF EXISTS `%1`; CREATE DATABASE `%1` "
+                             "CHARACTER SET utf8mb4 COLLATE utf8mb4_general_ci;")
+                  .arg(FName));
     if (ALoadFixture) {
         QFile schema(fixtureSchemaPath());
         if (!schema.open(QIODevice::ReadOnly))
@@ -65,22 +96,39 @@ TestSchema::TestSchema(const QString& APrefix, bool ALoadFixture)
 
 TestSchema::~TestSchema() {
     try {
-        runClient(QString(), QStringLiteral("DROP DATABASE IF EXISTS `%1`;").arg(FName));
+        runClient(FServer, QString(), QStringLiteral("DROP DATABASE IF EXISTS `%1`;").arg(FName));
     } catch (...) {
         // A server that went away takes its schemas with it.
     }
 }
 
 void TestSchema::exec(const QString& ASql) const {
-    runClient(FName, ASql);
+    runClient(FServer, FName, ASql);
 }
 
-QList<QStringList> TestSchema::rows(const QString& ASql) const {
+namespace {
+
+QList<QStringList> splitRows(const QByteArray& AOutput) {
     QList<QStringList> result;
-    const QString out = QString::fromUtf8(runClient(FName, ASql));
+    const QString out = QString::fromUtf8(AOutput);
     for (const QString& line : out.split(u'\n', Qt::SkipEmptyParts))
         result.append(line.split(u'\t'));
     return result;
+}
+
+} // namespace
+
+QList<QStringList> TestSchema::rows(const QString& ASql) const {
+    return splitRows(runClient(FServer, FName, ASql));
+}
+
+// The SELECT that waits comes before the schema is chosen: a schema made a moment ago on
+// another node may not be there yet.
+QList<QStringList> TestSchema::rowsOn(const ServerAddress& ANode, const QString& ASql) const {
+    return splitRows(runClient(ANode, QString(),
+                               QStringLiteral("SET SESSION wsrep_sync_wait = 15; SELECT 1 INTO "
+                                              "@caught_up; USE `%1`; %2")
+                                   .arg(FName, ASql)));
 }
 
 QString TestSchema::scalar(const QString& ASql) const {
@@ -90,17 +138,18 @@ QString TestSchema::scalar(const QString& ASql) const {
     return all.first().first();
 }
 
-QByteArray TestSchema::runClient(const QString& ADatabase, const QString& ASql) const {
+QByteArray TestSchema::runClient(const ServerAddress& AServer, const QString& ADatabase,
+                                 const QString& ASql) const {
     QStringList args{QStringLiteral("--no-defaults"),
-                     QStringLiteral("-h%1").arg(FServer.host),
-                     QStringLiteral("-P%1").arg(FServer.port),
-                     QStringLiteral("-u%1").arg(FServer.user),
+                     QStringLiteral("-h%1").arg(AServer.host),
+                     QStringLiteral("-P%1").arg(AServer.port),
+                     QStringLiteral("-u%1").arg(AServer.user),
                      QStringLiteral("--default-character-set=utf8mb4"),
                      QStringLiteral("--batch"),
                      QStringLiteral("--raw"),
                      QStringLiteral("--skip-column-names")};
-    if (!FServer.password.isEmpty())
-        args << QStringLiteral("-p%1").arg(FServer.password);
+    if (!AServer.password.isEmpty())
+        args << QStringLiteral("-p%1").arg(AServer.password);
     if (!ADatabase.isEmpty())
         args << ADatabase;
     QProcess client;

@@ -16,12 +16,20 @@ struct ServerAddress {
 
 ServerAddress testServer();
 
+// The nodes of the private Galera cluster (tests/support/galera-cluster.sh): the ports listed
+// in CLINIC_TEST_GALERA_DIR/ports, node 1 first.
+QList<ServerAddress> testCluster();
+// That directory, for the tests that stop and start a node.
+QString testClusterDir();
+
 // A database of its own for one test, loaded with the practice schema, dropped at the end.
 // Statements run through the mariadb command-line client, so a test can check what our own
 // client layer wrote by an independent path.
 class TestSchema {
 public:
     explicit TestSchema(const QString& APrefix = QStringLiteral("t"), bool ALoadFixture = true);
+    // The same on a server of the caller's choice (a node of the test cluster).
+    TestSchema(const ServerAddress& AServer, const QString& APrefix, bool ALoadFixture = true);
     ~TestSchema();
     TestSchema(const TestSchema&) = delete;
     TestSchema& operator=(const TestSchema&) = delete;
@@ -35,9 +43,13 @@ public:
     QList<QStringList> rows(const QString& ASql) const;
     // The single value of a one-row, one-column query.
     QString scalar(const QString& ASql) const;
+    // A query in this schema on another node of the cluster, once that node has applied every
+    // write the cluster committed before it (a causal read).
+    QList<QStringList> rowsOn(const ServerAddress& ANode, const QString& ASql) const;
 
 private:
-    QByteArray runClient(const QString& ADatabase, const QString& ASql) const;
+    QByteArray runClient(const ServerAddress& AServer, const QString& ADatabase,
+                         const QString& ASql) const;
 
     ServerAddress FServer;
     QString FName;

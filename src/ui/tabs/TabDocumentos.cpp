@@ -247,20 +247,23 @@ void TabDocumentos::btnAdjuntarDocClick() {
 }
 
 // The file's bytes live only for the insert, so the reload that previews the new document
-// never holds them as well. The file is read before a key is taken: a file that cannot be
-// read costs no statement.
+// never holds them as well. The file is read once, before a key is taken: a file that cannot
+// be read costs no statement, and a try under the next key (another workstation stored the
+// first) sends the bytes already bound.
 void TabDocumentos::InsertDocumento(qint32 AHistoria, const QString& APath,
                                     const QString& AFileName, const QString& ADescription) {
     QByteArray content = ReadDocumentFile(APath);
-    const qint32 id = dmMain->GetNextId(QStringLiteral("gd_documentos"), QStringLiteral("ID"));
     TQuery insert(dmMain->FDConn);
     insert.SetSQL(InsertDocumentoSql);
-    insert.ParamByName(QStringLiteral("id")).SetInteger(id);
     insert.ParamByName(QStringLiteral("doc")).SetBlob(std::exchange(content, {}));
     TdmMain::SetParamString(insert.ParamByName(QStringLiteral("arch")), AFileName);
     TdmMain::SetParamString(insert.ParamByName(QStringLiteral("desc")), ADescription);
     insert.ParamByName(QStringLiteral("hist")).SetInteger(AHistoria);
-    insert.ExecSQL();
+    dmMain->InsertWithNextId(QStringLiteral("gd_documentos"), QStringLiteral("ID"),
+                             [&insert](qint32 AKey) {
+                                 insert.ParamByName(QStringLiteral("id")).SetInteger(AKey);
+                                 insert.ExecSQL();
+                             });
 }
 
 // The file is replaced only once the whole document has been written beside it, so a failed

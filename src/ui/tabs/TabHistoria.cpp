@@ -312,8 +312,9 @@ void TabHistoria::btnNuevaVisitaClick() {
                                              "Pacientes."));
         return;
     }
-    const qint32 visita = dmMain->GetNextId(QStringLiteral("gm_visitas"), QStringLiteral("ID"));
-    NuevaVisita(visita, historia, NewRowDoctorID());
+    const qint32 visita = dmMain->InsertWithNextId(
+        QStringLiteral("gm_visitas"), QStringLiteral("ID"),
+        [&](qint32 AKey) { NuevaVisita(AKey, historia, NewRowDoctorID()); });
     dmMain->RegistrarAuditoria(
         AccionVisita, QStringLiteral("HIST=%1 VISITA=%2 NUEVA_VISITA").arg(historia).arg(visita));
     LoadVisitas();

@@ -52,16 +52,19 @@ qint64 ActualizarResultado(qint32 AId, const QString& ATexto) {
     return query.ExecSQL();
 }
 
+// A key another workstation stored meanwhile is passed over for the next one.
 void NuevoResultado(qint32 AVisita, qint32 AMedico, qint32 AParrafo, const QString& ATexto) {
-    const qint32 id = dmMain->GetNextId(QStringLiteral("gm_resultados"), QStringLiteral("ID"));
     TQuery query(dmMain->FDConn);
     query.SetSQL(NuevoResultadoSql);
-    query.ParamByName(QStringLiteral("id")).SetInteger(id);
     query.ParamByName(QStringLiteral("vis")).SetInteger(AVisita);
     query.ParamByName(QStringLiteral("med")).SetInteger(AMedico);
     query.ParamByName(QStringLiteral("par")).SetInteger(AParrafo);
     TdmMain::SetParamMemo(query.ParamByName(QStringLiteral("memo")), MemoTextForDatabase(ATexto));
-    query.ExecSQL();
+    dmMain->InsertWithNextId(QStringLiteral("gm_resultados"), QStringLiteral("ID"),
+                             [&query](qint32 AKey) {
+                                 query.ParamByName(QStringLiteral("id")).SetInteger(AKey);
+                                 query.ExecSQL();
+                             });
 }
 
 } // namespace

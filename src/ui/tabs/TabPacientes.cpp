@@ -289,9 +289,20 @@ void TabPacientes::btnGuardarPacienteClick() {
     TQuery query(dmMain->FDConn);
     query.SetSQL(FIsNewPaciente ? InsertSql : UpdateSql);
     BindPaciente(query, historia, apellidos, appNom);
-    // The connection counts matched rows, so an UPDATE that changed nothing still counts
-    // its row; none means the patient was never loaded here or is gone.
-    if (query.ExecSQL() == 0) {
+    if (FIsNewPaciente) {
+        // The number shown is tried first; when another workstation stored it meanwhile the
+        // patient takes the next free one, and the panel shows the number stored.
+        historia = dmMain->InsertWithNextId(
+            QStringLiteral("gm_pacientes"), QStringLiteral("HISTORIA"),
+            [&query](qint32 AKey) {
+                query.ParamByName(QStringLiteral("hist")).SetInteger(AKey);
+                query.ExecSQL();
+            },
+            historia);
+        edtHist->setText(QString::number(historia));
+    } else if (query.ExecSQL() == 0) {
+        // The connection counts matched rows, so an UPDATE that changed nothing still counts
+        // its row; none means the patient was never loaded here or is gone.
         WarnNothingSaved(this);
         return;
     }

@@ -5,6 +5,7 @@
 #include "AppFonts.h"
 #include "HistoryDesk.h"
 #include "NothingSaved.h"
+#include "RowStoredMeanwhile.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -36,6 +37,8 @@ private slots:
     void newRowsPractitionerKey_data();
     void newRowsPractitionerKey();
     void newVisitNeedsPatient();
+    void newRowWhileAnotherWorkstationTakesItsKey_data();
+    void newRowWhileAnotherWorkstationTakesItsKey();
     void sectionUpdateOrInsert_data();
     void sectionUpdateOrInsert();
     void sectionOfAnyKind_data();
@@ -289,6 +292,64 @@ void tst_FrmMainHistoria::newVisitNeedsPatient() {
              QStringLiteral("Seleccione primero un paciente en la pestaña de Pacientes."));
     QCOMPARE(desk.Scalar(QStringLiteral("SELECT COUNT(*) FROM gm_visitas")), QStringLiteral("4"));
     QVERIFY(desk.Ws().AuditRows().isEmpty());
+}
+
+void tst_FrmMainHistoria::newRowWhileAnotherWorkstationTakesItsKey_data() {
+    QTest::addColumn<qint32>("patient");
+    QTest::addColumn<int>("kind"); // section kind chosen, 0 for none
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QString>("other");  // what the other workstation stores meanwhile
+    QTest::addColumn<QString>("ours");   // our new row, as stored
+    QTest::addColumn<QString>("stored"); // ours's one row
+    QTest::addColumn<QString>("audit");
+    QTest::addColumn<QString>("grid");
+    QTest::addColumn<QStringList>("listed");
+
+    QTest::newRow("visit") << 102 << 0 << "btnNuevaVisita"
+                           << "INSERT INTO gm_visitas (ID, HISTORIA, MOTIVOC) VALUES (5, 101, "
+                              "'OTRO PUESTO')"
+                           << "SELECT CONCAT_WS('|', ID, HISTORIA, MOTIVOC) FROM gm_visitas "
+                              "WHERE ID > 4 AND MOTIVOC <> 'OTRO PUESTO'"
+                           << "6|102|CONSULTA EN CLÍNICA"
+                           << "7|8|HIST=102 VISITA=6 NUEVA_VISITA"
+                           << "dbgVisitas" << QStringList{"6", "4", "2"};
+    QTest::newRow("section") << 101 << 5 << "btnGuardarResultado"
+                             << "INSERT INTO gm_resultados (ID, VISITA, PARRAFO, MEMO) VALUES "
+                                "(22, 1, 2, 'OTRO PUESTO')"
+                             << "SELECT CONCAT_WS('|', ID, VISITA, PARRAFO, MEMO) FROM "
+                                "gm_resultados WHERE ID > 21 AND MEMO <> 'OTRO PUESTO'"
+                             << "23|3|5|Exploración normal"
+                             << "7|6|HIST=101 VISITA=3 SECCION=5 GUARDADA"
+                             << "dbgResultados" << QStringList{"10", "11", "23"};
+}
+
+// Another workstation stores the very key this one is about to insert: the row is stored under
+// the next key, the user sees nothing of it, and the audit row names the key stored.
+void tst_FrmMainHistoria::newRowWhileAnotherWorkstationTakesItsKey() {
+    QFETCH(qint32, patient);
+    QFETCH(int, kind);
+    QFETCH(QString, button);
+    QFETCH(QString, other);
+    QFETCH(QString, ours);
+    QFETCH(QString, stored);
+    QFETCH(QString, audit);
+    QFETCH(QString, grid);
+    QFETCH(QStringList, listed);
+
+    HistoryDesk desk;
+    desk.Show();
+    desk.ChoosePatient(patient);
+    desk.OpenTab(1);
+    if (kind > 0)
+        desk.ChooseSectionKind(kind);
+    testsupport::RowStoredMeanwhile otherWorkstation(desk.Db(), other);
+    desk.Click(qPrintable(button));
+
+    QVERIFY(otherWorkstation.Committed());
+    QVERIFY2(desk.Boxes().isEmpty(), qPrintable(desk.Boxes().shown().value(0).text));
+    QCOMPARE(desk.Db().rows(ours), QList<QStringList>{{stored}});
+    QCOMPARE(desk.Ws().AuditRows(), QStringList{audit});
+    QCOMPARE(desk.Column(qPrintable(grid)), listed);
 }
 
 void tst_FrmMainHistoria::sectionUpdateOrInsert_data() {

@@ -1,8 +1,8 @@
 // The Patients tab's writes: the new-patient defaults, a consent stored only once the box is
 // ticked, what INSERT and UPDATE store (every cut, blanks-only texts, memos with CR LF, the
-// columns never written), the audit row and the confirmation, and the saves that must not
-// claim success: no name, a history number taken by another workstation, an UPDATE that
-// matches no row.
+// columns never written), the audit row and the confirmation, a history number taken by
+// another workstation meanwhile (the next one is stored), and the saves that must not claim
+// success: no name, a duplicate on another unique column, an UPDATE that matches no row.
 
 #include "AppFonts.h"
 #include "DataGrid.h"
@@ -60,6 +60,7 @@ private slots:
     void updateWritesShownTextAndKeepsUnwrittenColumns();
     void nameIsRequired();
     void historyNumberTakenElsewhere();
+    void duplicateOnAnotherUniqueColumn();
     void updateMatchingNoRow_data();
     void updateMatchingNoRow();
     void rowChangeAbandonsNewPatient();
@@ -340,9 +341,9 @@ void tst_PatientsSave::nameIsRequired() {
     QCOMPARE(tab.Text("edtHist"), QStringLiteral("10"));
 }
 
-// The database's error is shown; nothing is audited or confirmed, the list is not re-run and
-// the panel still holds the new patient: once the number is free again, the same button
-// inserts it.
+// The number the panel proposed was stored by another workstation before the save: the
+// patient is stored under the next free number, which the panel then shows, with one audit
+// row for it and the usual confirmation; the other workstation's patient is left alone.
 void tst_PatientsSave::historyNumberTakenElsewhere() {
     PatientsTab tab;
     AddStoredPatient(tab.Db(), 50);
@@ -352,20 +353,61 @@ void tst_PatientsSave::historyNumberTakenElsewhere() {
     tab.SetText("edtNombre", QStringLiteral("NUEVA"));
     tab.SetText("edtApp1", QStringLiteral("ROCA"));
     AddPatient(tab.Db(), 51, "NOMBRE, APPNOM", "'OTRA', 'DE OTRO PUESTO, OTRA'");
+
+    tab.Click("btnGuardarPaciente");
+    QCOMPARE(tab.TakeBoxes(), QStringList{Saved});
+    QCOMPARE(tab.Text("edtHist"), QStringLiteral("52"));
+    QCOMPARE(tab.Stored(52, "APPNOM"), QStringLiteral("ROCA, NUEVA"));
+    QCOMPARE(tab.Stored(51, "APPNOM"), QStringLiteral("DE OTRO PUESTO, OTRA"));
+    QCOMPARE(tab.Ws().AuditRows(), QStringList{Audit(52, "ROCA, NUEVA")});
+    QCOMPARE(tab.Listed().first(), 52);
+    QCOMPARE(tab.Control<QLabel>("lblPacienteActivoHist")->text(),
+             QStringLiteral("Paciente Activo: [52] ROCA, NUEVA"));
+
+    // With a search that lists nobody the re-run leaves the panel as the save left it: it
+    // shows the number stored, not the one proposed.
+    tab.Search(QStringLiteral("NADIE SE LLAMA ASI"));
+    QVERIFY(tab.Listed().isEmpty());
+    tab.Click("btnNuevoPaciente");
+    QCOMPARE(tab.Text("edtHist"), QStringLiteral("53"));
+    tab.SetText("edtNombre", QStringLiteral("OCULTA"));
+    AddPatient(tab.Db(), 53, "NOMBRE", "'OTRO'");
+    tab.Click("btnGuardarPaciente");
+    QCOMPARE(tab.TakeBoxes(), QStringList{Saved});
+    QCOMPARE(tab.Text("edtHist"), QStringLiteral("54"));
+    QCOMPARE(tab.Stored(54, "NOMBRE"), QStringLiteral("OCULTA"));
+    QCOMPARE(tab.Ws().AuditRows().last(), Audit(54, ", OCULTA"));
+}
+
+// A duplicate on a column other than the number is no collision of keys: the database's error
+// is shown; nothing is audited or confirmed, the list is not re-run and the panel still holds
+// the new patient; once the value is changed, the same button inserts it.
+void tst_PatientsSave::duplicateOnAnotherUniqueColumn() {
+    PatientsTab tab;
+    tab.Db().exec(QStringLiteral("ALTER TABLE gm_pacientes ADD UNIQUE KEY uq_dni (DNI)"));
+    AddStoredPatient(tab.Db(), 50);
+    AddPatient(tab.Db(), 49, "NOMBRE, DNI", "'OTRA', '12345678Z'");
+    tab.Show();
+    tab.Click("btnNuevoPaciente");
+    QCOMPARE(tab.Text("edtHist"), QStringLiteral("51"));
+    tab.SetText("edtNombre", QStringLiteral("NUEVA"));
+    tab.SetText("edtApp1", QStringLiteral("ROCA"));
+    tab.SetText("edtDNI", QStringLiteral("12345678Z"));
     const ResultSet* listed = tab.Grid()->Result();
 
     tab.Click("btnGuardarPaciente");
     const QStringList boxes = tab.TakeBoxes();
     QCOMPARE(boxes.size(), 1);
-    QVERIFY2(boxes[0].startsWith(u"error: ") && boxes[0].contains(u"Duplicate entry '51'"),
+    QVERIFY2(boxes[0].startsWith(u"error: ") &&
+                 boxes[0].contains(u"Duplicate entry '12345678Z' for key 'uq_dni'"),
              qPrintable(boxes[0]));
     QCOMPARE(tab.Ws().AuditRows(), QStringList());
     QCOMPARE(tab.Grid()->Result(), listed);
     QCOMPARE(tab.Text("edtHist"), QStringLiteral("51"));
     QCOMPARE(tab.Text("edtNombre"), QStringLiteral("NUEVA"));
-    QCOMPARE(tab.Stored(51, "NOMBRE"), QStringLiteral("OTRA"));
+    QCOMPARE(tab.PatientCount(), 2);
 
-    tab.Db().exec(QStringLiteral("DELETE FROM gm_pacientes WHERE HISTORIA = 51"));
+    tab.SetText("edtDNI", QStringLiteral("87654321X"));
     tab.Click("btnGuardarPaciente");
     QCOMPARE(tab.TakeBoxes(), QStringList{Saved});
     QCOMPARE(tab.Stored(51, "APPNOM"), QStringLiteral("ROCA, NUEVA"));

@@ -12,6 +12,7 @@
 #include "ModalAnswer.h"
 #include "PeakMemory.h"
 #include "PictureSamples.h"
+#include "RowStoredMeanwhile.h"
 #include "TabTestSupport.h"
 #include "TextPrompt.h"
 
@@ -153,6 +154,7 @@ private slots:
     void attach();
     void cancelledDescriptionAttachesNothing_data();
     void cancelledDescriptionAttachesNothing();
+    void attachWhileAnotherWorkstationTakesTheKey();
     void attachWithoutPatient();
     void attachFailure_data();
     void attachFailure();
@@ -385,6 +387,42 @@ void tst_TabDocumentos::cancelledDescriptionAttachesNothing() {
     QCOMPARE(open.Find<DataGrid>("dbgDocumentos")->Result(), listed);
     QCOMPARE(Ids(open), QStringList({"5", "4", "3", "2", "1"}));
     QCOMPARE(Caption(open), caption);
+}
+
+// Another workstation stores document 6 while this one's insert of key 6 waits; the file is
+// removed halfway through that wait. The document goes in as 7, with the bytes read before
+// the first try: nothing is shown, one audit row, and the file was read only once.
+void tst_TabDocumentos::attachWhileAnotherWorkstationTakesTheKey() {
+    OpenWorkstation open(QString::fromUtf8(Patients) + Documents());
+    open.SelectPatient(12);
+    open.Enter("tsDocumentos");
+    QTemporaryDir files;
+    const QString path = files.filePath("ecografía.pdf");
+    const QByteArray content = "%PDF-1.4 ecografía abdominal";
+    WriteFile(path, content);
+    FileDialogs::TestHook dialogs;
+    dialogs.queueFileName(path);
+    TextPrompt::TestHook prompt;
+    prompt.queueText("Ecografía");
+    MessageBoxes::TestHook boxes;
+
+    testsupport::RowStoredMeanwhile other(
+        open.ws.Db(),
+        "INSERT INTO gd_documentos (ID, ARCHIVO, DESCRIPCION, TIPO, IDTIPO1) VALUES (6, "
+        "'otro.pdf', 'De otro puesto', 'VIS', 120)",
+        1500, path);
+    open.Click("btnAdjuntarDoc");
+
+    QVERIFY(other.Committed());
+    QVERIFY2(boxes.isEmpty(), qPrintable(boxes.isEmpty() ? QString() : boxes.shown().first().text));
+    QVERIFY2(!QFile::exists(path), "the file was to be removed while the key was held");
+    QCOMPARE(open.ws.Db().rows("SELECT ID, ARCHIVO, DESCRIPCION, IDTIPO1, MD5(DOCUMENTO) FROM "
+                               "gd_documentos WHERE ID > 5 ORDER BY ID"),
+             QList<QStringList>({{"6", "otro.pdf", "De otro puesto", "120", "NULL"},
+                                 {"7", "ecografía.pdf", "Ecografía", "12", Md5(content)}}));
+    QCOMPARE(AuditWith(open.ws, 29),
+             QStringList({"7|29|HIST=12 ARCH=ecografía.pdf DES=Ecografía"}));
+    QCOMPARE(Ids(open).first(), QStringLiteral("7"));
 }
 
 void tst_TabDocumentos::attachWithoutPatient() {
