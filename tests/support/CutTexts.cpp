@@ -292,12 +292,33 @@ private:
         checkPlacement(AGroup, caption, AGroup->title());
     }
 
+    // The width the tab would take with its whole caption, as the tab bar itself sizes it.
+    static int wholeTabWidth(const QTabBar* ABar, int AIndex) {
+        QStyleOptionTab option;
+        option.initFrom(ABar);
+        option.shape = ABar->shape();
+        option.text = ABar->tabText(AIndex);
+        option.documentMode = ABar->documentMode();
+        const int last = ABar->count() - 1;
+        option.position = last == 0        ? QStyleOptionTab::OnlyOneTab
+                          : AIndex == 0    ? QStyleOptionTab::Beginning
+                          : AIndex == last ? QStyleOptionTab::End
+                                           : QStyleOptionTab::Middle;
+        if (AIndex == ABar->currentIndex())
+            option.state |= QStyle::State_Selected;
+        const QStyle* style = ABar->style();
+        const QFontMetrics metrics(ABar->font());
+        const QSize contents(metrics.size(Qt::TextShowMnemonic, option.text).width() +
+                                 style->pixelMetric(QStyle::PM_TabBarTabHSpace, &option, ABar),
+                             metrics.height() +
+                                 style->pixelMetric(QStyle::PM_TabBarTabVSpace, &option, ABar));
+        return style->sizeFromContents(QStyle::CT_TabBarTab, &option, contents, ABar).width();
+    }
+
     // A tab whose caption is narrower than its text must elide it visibly and keep the whole
     // caption in the tab's tooltip; a tab pushed behind the scroll buttons or past the edge is
     // out of sight.
     void inspectTabBar(const QTabBar* ABar) {
-        const QFontMetrics metrics(ABar->font());
-        const int padding = ABar->style()->pixelMetric(QStyle::PM_TabBarTabHSpace, nullptr, ABar);
         QRect visibleRoom = ABar->rect();
         for (const QToolButton* scroll : ABar->findChildren<const QToolButton*>()) {
             if (isShowing(scroll))
@@ -318,7 +339,7 @@ private:
                            .arg(visibleRoom.right()));
                 continue;
             }
-            const int need = metrics.size(Qt::TextShowMnemonic, text).width() + padding;
+            const int need = wholeTabWidth(ABar, i);
             if (tab.width() >= need)
                 continue;
             if (ABar->elideMode() == Qt::ElideNone)
