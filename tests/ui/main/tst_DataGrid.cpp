@@ -7,7 +7,9 @@
 #include "MessageBoxes.h"
 #include "Workstation.h"
 
+#include <QFontMetrics>
 #include <QHeaderView>
+#include <QScrollBar>
 #include <QTest>
 
 #include <stdexcept>
@@ -20,7 +22,18 @@ INSERT INTO muestra VALUES
   (1, 12.50, 'ÁLVARO', '1980-02-29', '2024-03-01 09:05:07'),
   (2, NULL, NULL, NULL, NULL),
   (3, -4.00, 'zoe', '2000-12-31', '1999-12-31 23:59:59');
+CREATE TABLE larga (ID INT, MOVIL VARCHAR(20), MOTIVO VARCHAR(200), NOTA VARCHAR(200));
+INSERT INTO larga SELECT seq, '+34 699 123 456',
+  IF(seq = 1, 'Revisión de tratamiento anticoagulante y control de tensión arterial con ajuste de dosis', 'x'),
+  IF(seq = 260, 'Una nota larga muy por debajo de las primeras filas', 'corta')
+  FROM seq_1_to_300;
 )sql";
+
+const QString LongTexts[] = {
+    QStringLiteral("+34 699 123 456"),
+    QStringLiteral("Revisión de tratamiento anticoagulante y control de tensión arterial con "
+                   "ajuste de dosis"),
+    QStringLiteral("Una nota larga muy por debajo de las primeras filas")};
 
 const QString SampleSql =
     QStringLiteral("SELECT ID AS Clave, IMPORTE, NOMBRE, DIA, MOMENTO FROM muestra "
@@ -49,6 +62,7 @@ private slots:
     void rowChangeNotification();
     void rowChangeErrors();
     void readOnlyLook();
+    void columnsOpenToTheirContents();
 
 private:
     void OpenUpTo(int AId);
@@ -226,6 +240,35 @@ void tst_DataGrid::readOnlyLook() {
     const QPalette colours = FGrid->palette();
     QCOMPARE(colours.color(QPalette::Inactive, QPalette::Highlight),
              colours.color(QPalette::Active, QPalette::Highlight));
+}
+
+// The grid is not on screen when it opens, where the view's own measuring would read every
+// row.
+void tst_DataGrid::columnsOpenToTheirContents() {
+    TQuery query(dmMain->FDConn);
+    query.SetSQL(QStringLiteral("SELECT ID, MOVIL, MOTIVO, NOTA FROM larga ORDER BY ID"));
+    FGrid->SetQuery(&query);
+    query.Open();
+    QCOMPARE(FGrid->model()->rowCount(), 300);
+    const QFontMetrics cells(FGrid->font());
+    const auto width = [this](int AColumn) { return FGrid->columnWidth(AColumn); };
+
+    const int mobile = cells.horizontalAdvance(LongTexts[0]);
+    QVERIFY2(width(1) > mobile, qPrintable(QStringLiteral("%1 for %2").arg(width(1)).arg(mobile)));
+    // A text far wider than a column should be is shown elided in a column of sensible width.
+    const int reason = cells.horizontalAdvance(LongTexts[1]);
+    QVERIFY2(width(2) < reason && width(2) >= 240,
+             qPrintable(QStringLiteral("%1 for %2").arg(width(2)).arg(reason)));
+    // Only the first rows are measured: a long text further down does not widen its column.
+    const int note = cells.horizontalAdvance(LongTexts[2]);
+    QVERIFY2(width(3) < note, qPrintable(QStringLiteral("%1 for %2").arg(width(3)).arg(note)));
+
+    // At its content width the grid shows every column without scrolling sideways.
+    FGrid->resize(FGrid->ContentWidth(), 300);
+    FGrid->show();
+    QVERIFY(QTest::qWaitForWindowExposed(FGrid.get()));
+    QCOMPARE(FGrid->horizontalScrollBar()->maximum(), 0);
+    FGrid->SetQuery(FQuery.get());
 }
 
 QTEST_MAIN(tst_DataGrid)
