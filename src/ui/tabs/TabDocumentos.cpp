@@ -11,6 +11,7 @@
 #include "DocumentPreview.h"
 #include "ErrorGuard.h"
 #include "FileDialogs.h"
+#include "GridWidth.h"
 #include "ImageView.h"
 #include "MessageBoxes.h"
 #include "SuspendedRedraw.h"
@@ -56,6 +57,8 @@ const QString OpenDialogDocFilter =
                    "Todos los archivos (*.*)|*.*");
 
 constexpr int DocumentosGridWidth = 650;
+// On a wide screen the list grows to show its columns; the viewer keeps at least this much.
+constexpr int VisorMinimumWidth = 300;
 constexpr int InfoVisorHeight = 28;
 const QColor VisorColour(0xE8, 0xE8, 0xE8);
 const QColor InfoVisorColour(0x12, 0x26, 0x4C);
@@ -77,13 +80,14 @@ TabDocumentos::TabDocumentos(WorkstationContext& AContext, QWidget* AParent)
     CreateDocumentosTopBand();
 
     dbgDocumentos = CreateListGrid(this, "dbgDocumentos", qryDocumentos);
-    dbgDocumentos->setFixedWidth(DocumentosGridWidth);
     CreateVisorDoc();
 
     auto* body = new QHBoxLayout;
     body->setSpacing(0);
     body->addWidget(dbgDocumentos);
     body->addWidget(pnlVisorDoc, 1);
+    new GridWidth(dbgDocumentos, body, dbgDocumentos, DocumentosGridWidth, pnlVisorDoc,
+                  VisorMinimumWidth);
     auto* page = new QVBoxLayout(this);
     page->setContentsMargins(0, 0, 0, 0);
     page->setSpacing(0);
@@ -106,7 +110,9 @@ void TabDocumentos::CreateDocumentosTopBand() {
     lblBuscarDoc =
         CreateNamedLabel(pnlDocsTop, "lblBuscarDoc", QStringLiteral("Buscar Documento / Hist.:"));
     edtBuscarDoc = CreateNamedEdit(pnlDocsTop, "edtBuscarDoc");
-    edtBuscarDoc->setMinimumWidth(200);
+    edtBuscarDoc->setMinimumWidth(120);
+    edtBuscarDoc->setMaximumWidth(240);
+    edtBuscarDoc->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     chkSoloPacienteActualDoc =
         new QCheckBox(QStringLiteral("Solo paciente seleccionado actual"), pnlDocsTop);
     chkSoloPacienteActualDoc->setObjectName(QStringLiteral("chkSoloPacienteActualDoc"));
@@ -116,15 +122,11 @@ void TabDocumentos::CreateDocumentosTopBand() {
     btnAdjuntarDoc->setFont(AppFonts::windowFont(13, true));
     btnExportarDoc = CreateNamedButton(pnlDocsTop, "btnExportarDoc",
                                        QStringLiteral("Exportar / Abrir Auditado..."));
-    QHBoxLayout* band = TopBandLayout(pnlDocsTop);
-    band->addWidget(lblBuscarDoc);
-    band->addWidget(edtBuscarDoc);
-    band->addWidget(chkSoloPacienteActualDoc);
-    band->addWidget(btnFiltrarDocs);
-    band->addSpacing(16);
-    band->addWidget(btnAdjuntarDoc);
-    band->addWidget(btnExportarDoc);
-    band->addStretch(1);
+    AddBandGroup(pnlDocsTop,
+                 {lblBuscarDoc, edtBuscarDoc, chkSoloPacienteActualDoc, btnFiltrarDocs});
+    AddBandGroup(pnlDocsTop, {btnAdjuntarDoc, btnExportarDoc});
+    TopBandLayout(pnlDocsTop)->addStretch(1);
+    WrapGroupsWhenNarrow(pnlDocsTop);
 }
 
 void TabDocumentos::CreateVisorDoc() {
@@ -140,7 +142,10 @@ void TabDocumentos::CreateVisorDoc() {
         new QLabel(QStringLiteral("Visor Seguro en Memoria (LONGBLOB sin copia temporal en disco)"),
                    pnlVisorDoc);
     lblInfoVisorDoc->setObjectName(QStringLiteral("lblInfoVisorDoc"));
-    lblInfoVisorDoc->setFixedHeight(InfoVisorHeight);
+    // The caption names the file, its kind and size and what to do with it: where the viewer
+    // is narrow it takes more lines rather than lose any of that.
+    lblInfoVisorDoc->setMinimumHeight(InfoVisorHeight);
+    lblInfoVisorDoc->setWordWrap(true);
     lblInfoVisorDoc->setAlignment(Qt::AlignCenter);
     lblInfoVisorDoc->setFont(AppFonts::windowFont(13, true));
     QPalette caption = lblInfoVisorDoc->palette();

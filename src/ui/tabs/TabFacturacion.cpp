@@ -6,6 +6,7 @@
 
 #include "AppFonts.h"
 #include "DataGrid.h"
+#include "GridWidth.h"
 #include "SuspendedRedraw.h"
 #include "TabLook.h"
 #include "WorkstationContext.h"
@@ -34,6 +35,8 @@ const QString ServiciosSql = QStringLiteral("SELECT * FROM gm_vw_sercia ORDER BY
 
 constexpr int FacturasHeight = 320;
 constexpr int FacturasGridWidth = 680;
+// On a wide screen the invoices grow to show their columns; the lines keep at least this much.
+constexpr int LineasMinimumWidth = 300;
 
 // The caption is bold; the grids inside set their own fonts and stay as every list is.
 QGroupBox* CreateGroup(QWidget* AParent, const char* AName, const QString& ACaption) {
@@ -59,11 +62,12 @@ TabFacturacion::TabFacturacion(WorkstationContext& AContext, QWidget* AParent)
         QStringLiteral(" Cabeceras y Líneas de Facturación Médica (gm_fracab / gm_fralin) "));
     grpFacturas->setFixedHeight(FacturasHeight);
     dbgFacturas = CreateListGrid(grpFacturas, "dbgFacturas", qryFacturas);
-    dbgFacturas->setFixedWidth(FacturasGridWidth);
     dbgLineasFactura = CreateListGrid(grpFacturas, "dbgLineasFactura", qryLineasFactura);
     auto* invoices = new QHBoxLayout(grpFacturas);
     invoices->addWidget(dbgFacturas);
     invoices->addWidget(dbgLineasFactura, 1);
+    new GridWidth(dbgFacturas, invoices, dbgFacturas, FacturasGridWidth, dbgLineasFactura,
+                  LineasMinimumWidth);
 
     grpServicios = CreateGroup(this, "grpServicios",
                                QStringLiteral(" Catálogo de Servicios Médicos y Tarifas por "

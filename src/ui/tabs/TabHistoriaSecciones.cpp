@@ -5,6 +5,7 @@
 
 #include "AppFonts.h"
 #include "DataGrid.h"
+#include "ElidingComboBox.h"
 #include "MemoText.h"
 #include "MessageBoxes.h"
 #include "NothingSaved.h"
@@ -73,7 +74,8 @@ void TabHistoria::CreateResultadosPanel() {
     dbgResultados = new DataGrid(grpResultadosSeccion);
     dbgResultados->setObjectName(QStringLiteral("dbgResultados"));
     dbgResultados->setFont(AppFonts::windowFont(13, true));
-    dbgResultados->setFixedHeight(220);
+    dbgResultados->setMinimumHeight(GridMinimumHeight);
+    dbgResultados->setMaximumHeight(ResultadosGridHeight);
     dbgResultados->SetQuery(qryResultados);
 
     pnlResultadoEditor = new QWidget(grpResultadosSeccion);
@@ -81,9 +83,9 @@ void TabHistoria::CreateResultadosPanel() {
     lblSeccionParrafo = new QLabel(QStringLiteral("Sección Clínica:"), pnlResultadoEditor);
     lblSeccionParrafo->setObjectName(QStringLiteral("lblSeccionParrafo"));
     lblSeccionParrafo->setFont(AppFonts::windowFont(13, true));
-    cmbParrafoSeccion = new QComboBox(pnlResultadoEditor);
+    // A section kind's name may be longer than the room beside its caption.
+    cmbParrafoSeccion = new ElidingComboBox(pnlResultadoEditor);
     cmbParrafoSeccion->setObjectName(QStringLiteral("cmbParrafoSeccion"));
-    cmbParrafoSeccion->setEditable(false);
     cmbParrafoSeccion->setFont(AppFonts::windowFont(13));
     cmbParrafoSeccion->setMinimumContentsLength(12);
     cmbParrafoSeccion->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
@@ -107,7 +109,7 @@ void TabHistoria::CreateResultadosPanel() {
     editor->addWidget(memResultadoTexto, 1);
 
     auto* group = new QVBoxLayout(grpResultadosSeccion);
-    group->addWidget(dbgResultados);
+    group->addWidget(dbgResultados, GridFirst);
     group->addWidget(pnlResultadoEditor, 1);
 }
 

@@ -165,7 +165,9 @@ private slots:
 
 void tst_TabDocumentos::layout() {
     OpenWorkstation open;
-    QCOMPARE(open.Find<QWidget>("pnlDocsTop")->height(), 48);
+    open.frm->resize(1240, 760);
+    open.Enter("tsDocumentos");
+    QTRY_COMPARE(open.Find<QWidget>("pnlDocsTop")->height(), 48);
     QCOMPARE(open.Find<QLabel>("lblBuscarDoc")->text(),
              QStringLiteral("Buscar Documento / Hist.:"));
     QCOMPARE(open.Find<QCheckBox>("chkSoloPacienteActualDoc")->text(),
