@@ -94,15 +94,9 @@ private:
     }
 
     // The text fits its control; what remains is whether anything around the control hides
-    // part of it: the edge of a container, or a neighbour laid over it.
+    // part of it: the edge of a container, or a control stacked above it (a control below it
+    // is painted over by the text).
     void checkPlacement(const QWidget* AWidget, const QRect& ATextRect, const QString& AText) {
-        for (const QWidget* sibling : siblingsOf(AWidget)) {
-            if (sibling->geometry().intersects(ATextRect.translated(AWidget->pos()))) {
-                report(AWidget, AText,
-                       QStringLiteral("is covered by its neighbour %1").arg(nameOf(sibling)));
-                return;
-            }
-        }
         QRect rect = ATextRect;
         const QWidget* inner = AWidget;
         while (!inner->isWindow() && inner->parentWidget()) {
@@ -125,19 +119,6 @@ private:
             }
             inner = outer;
         }
-    }
-
-    static QList<const QWidget*> siblingsOf(const QWidget* AWidget) {
-        QList<const QWidget*> siblings;
-        const QWidget* parent = AWidget->parentWidget();
-        if (!parent || AWidget->isWindow())
-            return siblings;
-        for (const QObject* child : parent->children()) {
-            auto* widget = qobject_cast<const QWidget*>(child);
-            if (widget && widget != AWidget && !widget->isWindow() && isShowing(widget))
-                siblings << widget;
-        }
-        return siblings;
     }
 
     // The siblings painted after AWidget, that is above it.

@@ -2,7 +2,7 @@
 
 // Finds the texts a window cannot show whole: a label, button, check box, group-box caption,
 // tab caption or grid column title whose text needs more room than its control gives it, or
-// whose text is covered by a neighbouring control or clipped by a container. A word-wrapped
+// whose text is covered by a control stacked above it or clipped by a container. A word-wrapped
 // label is measured as wrapped, so it only counts as cut when its lines need more height than
 // it has (or one word is wider than it). A control that elides its text (an elideMode
 // property other than Qt::ElideNone) is fine as long as its tooltip holds the whole text.
