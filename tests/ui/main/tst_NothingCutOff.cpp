@@ -1,8 +1,9 @@
 // Every text of the sign-in window, the configuration dialog and the main window is shown
 // whole: no label, check box, button, caption or column title is narrower than its text or
-// covered by a neighbour, at the main window's smallest size and on a 1600 × 900 screen. The
-// practice holds long but ordinary values: a practitioner with a compound name, a long
-// specialty and registration number, and a schema named as a practice would name it.
+// covered by a control above it, at the main window's smallest size, at its designed size and
+// on a 1600 × 900 screen. The practice holds long but ordinary values: a practitioner with a
+// compound name, a long specialty and registration number, and a schema named as a practice
+// would name it.
 
 #include "AppFonts.h"
 #include "CutTexts.h"
@@ -174,6 +175,8 @@ void tst_NothingCutOff::configurationDialog() {
 void tst_NothingCutOff::mainWindow_data() {
     QTest::addColumn<QSize>("size");
     QTest::newRow("smallest size") << QSize();
+    // Where no window manager maximizes it, the window opens at its designed size.
+    QTest::newRow("designed size 1240 x 760") << QSize(1240, 760);
     QTest::newRow("1600 x 900 screen") << QSize(1600, 900);
 }
 
