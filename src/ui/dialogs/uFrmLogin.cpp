@@ -3,6 +3,7 @@
 #include "AppFonts.h"
 #include "BusyCursor.h"
 #include "DialogLook.h"
+#include "ElidingComboBox.h"
 #include "ErrorGuard.h"
 #include "MessageBoxes.h"
 #include "TQuery.h"
@@ -146,13 +147,16 @@ void TfrmLogin::BuildBody() {
     chkMostrarTodos = new QCheckBox(QStringLiteral("Incluir facultativos históricos"), pnlBody);
     chkMostrarTodos->setObjectName(QStringLiteral("chkMostrarTodos"));
     chkMostrarTodos->setFont(AppFonts::windowFont(12));
-    cmbMedico = new QComboBox(pnlBody);
+    // A practitioner's name and specialty together may be longer than the box.
+    cmbMedico = new ElidingComboBox(pnlBody);
     cmbMedico->setObjectName(QStringLiteral("cmbMedico"));
-    cmbMedico->setEditable(false);
     cmbMedico->setFixedHeight(26);
     lblEspecialidad = DialogLook::Label(pnlBody, QStringLiteral("lblEspecialidad"),
                                         QStringLiteral("Especialidad y Nº de Colegiado: -"), 12);
     DialogLook::SetTextColor(lblEspecialidad, ProfileColor);
+    // A long specialty or registration number, a long schema or host name: the profile and
+    // status lines take a second line rather than lose their ends.
+    lblEspecialidad->setWordWrap(true);
     lblPassword = DialogLook::Label(pnlBody, QStringLiteral("lblPassword"),
                                     QStringLiteral("Clave de Acceso Médico:"), 13, true);
     edtPassword = DialogLook::PasswordEdit(pnlBody, QStringLiteral("edtPassword"));
@@ -166,22 +170,23 @@ void TfrmLogin::BuildBody() {
         DialogLook::Label(pnlBody, QStringLiteral("lblEstadoBD"),
                           QStringLiteral("Conexión cifrada verificada (merolan_db.enc)"), 11);
     DialogLook::SetTextColor(lblEstadoBD, DesignStatusColor);
+    lblEstadoBD->setWordWrap(true);
 
     auto* medicoRow = new QHBoxLayout;
     medicoRow->addWidget(lblMedico);
     medicoRow->addStretch(1);
     medicoRow->addWidget(chkMostrarTodos);
     auto* layout = new QVBoxLayout(pnlBody);
-    layout->setContentsMargins(24, 14, 24, 10);
+    layout->setContentsMargins(20, 10, 20, 6);
     layout->setSpacing(4);
     layout->addLayout(medicoRow);
     layout->addWidget(cmbMedico);
     layout->addWidget(lblEspecialidad);
-    layout->addSpacing(8);
+    layout->addSpacing(6);
     layout->addWidget(lblPassword);
     layout->addWidget(edtPassword);
     layout->addWidget(chkUpgradeSHA256);
-    layout->addSpacing(6);
+    layout->addSpacing(4);
     layout->addWidget(lblEstadoBD);
     layout->addStretch(1);
 }

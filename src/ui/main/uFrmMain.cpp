@@ -1,6 +1,7 @@
 #include "uFrmMain.h"
 
 #include "AppFonts.h"
+#include "ElidedLabel.h"
 #include "ErrorGuard.h"
 #include "TabAgenda.h"
 #include "TabAuditoria.h"
@@ -101,6 +102,7 @@ TfrmMain::TfrmMain() : QWidget(nullptr), FContext(new WorkstationContext(this)) 
     CreatePages();
     CreateStatusBar();
     CreateTimer();
+    setMinimumWidth(std::max(minimumWidth(), TopBarMinimumWidth()));
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -131,8 +133,15 @@ void TfrmMain::CreateTopBar() {
     pnlTopBar = Panel(this, "pnlTopBar", TopBarHeight, TopBarColour);
     lblAppTitle = Label(pnlTopBar, "lblAppTitle", QStringLiteral("MEROLAN SALUD - GESTIÓN CLÍNICA"),
                         AppFonts::windowFont(17, true), Qt::white, {18, 8});
-    lblDoctorInfo = Label(pnlTopBar, "lblDoctorInfo", QStringLiteral("Facultativo: SIN AUTENTICAR"),
-                          AppFonts::windowFont(12), DoctorInfoColour, {18, 33});
+    // The practitioner line names the practitioner, the specialty, the registration number and
+    // the workstation: it is elided where the window cannot show it whole, with the whole line
+    // as its tooltip.
+    lblDoctorInfo = new ElidedLabel(QStringLiteral("Facultativo: SIN AUTENTICAR"), pnlTopBar);
+    lblDoctorInfo->setObjectName(QStringLiteral("lblDoctorInfo"));
+    lblDoctorInfo->setFont(AppFonts::windowFont(12));
+    Paint(lblDoctorInfo, QPalette::WindowText, DoctorInfoColour);
+    lblDoctorInfo->move(18, 33);
+    lblDoctorInfo->setFixedHeight(lblDoctorInfo->sizeHint().height());
 
     chkPrivacidad =
         new QCheckBox(QStringLiteral("Modo Confidencialidad RGPD (Ocultar DNI)"), pnlTopBar);
@@ -168,6 +177,17 @@ void TfrmMain::PlaceTopBarControls() {
     lblDoctorInfo->setFixedWidth(std::max(0, chkPrivacidad->x() - 12 - lblDoctorInfo->x()));
 }
 
+// The application title is never elided, so the narrowest header is the title and the three
+// controls at their widths with the designed gaps. In the designed face that is under the
+// designed minimum of 960 pixels; in a wider substitute face it may be more.
+int TfrmMain::TopBarMinimumWidth() const {
+    const auto width = [](const QWidget* AControl, int ADesigned) {
+        return std::max(ADesigned, AControl->sizeHint().width());
+    };
+    return lblAppTitle->x() + lblAppTitle->sizeHint().width() + 12 + width(chkPrivacidad, 255) +
+           11 + width(btnConfigBD, 188) + 8 + width(btnBloquearSesion, 152) + 16;
+}
+
 bool TfrmMain::eventFilter(QObject* AWatched, QEvent* AEvent) {
     if (AWatched == pnlTopBar && AEvent->type() == QEvent::Resize)
         PlaceTopBarControls();
@@ -181,6 +201,11 @@ void TfrmMain::CreatePages() {
     pgcMain->setDocumentMode(true);
     pgcMain->tabBar()->setExpanding(false);
     pgcMain->tabBar()->setStyleSheet(QLatin1String(TabBarStyle));
+    // Where the window is too narrow for every caption, the captions are shortened with an
+    // ellipsis, each whole in its tab's tooltip, rather than tabs being pushed out of sight
+    // behind scroll buttons.
+    pgcMain->tabBar()->setElideMode(Qt::ElideRight);
+    pgcMain->tabBar()->setUsesScrollButtons(false);
 
     tsPacientes = new TabPacientes(*FContext);
     pgcMain->addTab(tsPacientes, QStringLiteral("  1. Pacientes y Filiación  "));
@@ -193,6 +218,8 @@ void TfrmMain::CreatePages() {
                     QStringLiteral("  5. Facturación y Catálogo Médico  "));
     pgcMain->addTab(new TabAuditoria(*FContext),
                     QStringLiteral("  6. Auditoría RGPD (gl_tabla)  "));
+    for (int i = 0; i < pgcMain->count(); ++i)
+        pgcMain->setTabToolTip(i, pgcMain->tabText(i).trimmed());
 }
 
 void TfrmMain::CreateStatusBar() {

@@ -15,6 +15,7 @@
 
 #include <QWidget>
 
+class ElidedLabel;
 class QCheckBox;
 class QLabel;
 class QPushButton;
@@ -48,6 +49,7 @@ private:
     void CreateTimer();
     void ConnectHandlers();
     void PlaceTopBarControls();
+    int TopBarMinimumWidth() const;
 
     // The window's life and its tab rules (uFrmMain.cpp).
     void FormCreate();
@@ -72,7 +74,7 @@ private:
     // Header bar.
     QWidget* pnlTopBar = nullptr;
     QLabel* lblAppTitle = nullptr;
-    QLabel* lblDoctorInfo = nullptr;
+    ElidedLabel* lblDoctorInfo = nullptr;
     QCheckBox* chkPrivacidad = nullptr;
     QPushButton* btnConfigBD = nullptr;
     QPushButton* btnBloquearSesion = nullptr;

@@ -2,6 +2,7 @@
 
 #include "uFrmMain.h"
 
+#include "ElidedLabel.h"
 #include "MessageBoxes.h"
 #include "TabPacientes.h"
 #include "WorkstationContext.h"

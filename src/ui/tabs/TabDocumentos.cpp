@@ -12,6 +12,7 @@
 #include "EnterKeyFilter.h"
 #include "ErrorGuard.h"
 #include "FileDialogs.h"
+#include "GridWidth.h"
 #include "ImageView.h"
 #include "MessageBoxes.h"
 #include "SuspendedRedraw.h"
@@ -58,6 +59,9 @@ const QString OpenDialogDocFilter =
                    "Todos los archivos (*.*)|*.*");
 
 constexpr int DocumentosGridWidth = 650;
+// On a wide screen the list opens as wide as its columns need; the viewer keeps at least this
+// much, enough for a picture and for a caption naming a long file on a line of its own.
+constexpr int VisorMinimumWidth = 480;
 constexpr int InfoVisorHeight = 28;
 const QColor VisorColour(0xE8, 0xE8, 0xE8);
 const QColor InfoVisorColour(0x12, 0x26, 0x4C);
@@ -83,6 +87,7 @@ TabDocumentos::TabDocumentos(WorkstationContext& AContext, QWidget* AParent)
 
     QSplitter* body = CreatePanelSplitter(this, "splDocumentos", Qt::Horizontal, dbgDocumentos,
                                           pnlVisorDoc, dbgDocumentos, DocumentosGridWidth);
+    new GridWidth(dbgDocumentos, body, DocumentosGridWidth, VisorMinimumWidth);
     auto* page = new QVBoxLayout(this);
     page->setContentsMargins(0, 0, 0, 0);
     page->setSpacing(0);
@@ -106,7 +111,9 @@ void TabDocumentos::CreateDocumentosTopBand() {
     lblBuscarDoc =
         CreateNamedLabel(pnlDocsTop, "lblBuscarDoc", QStringLiteral("Buscar Documento / Hist.:"));
     edtBuscarDoc = CreateNamedEdit(pnlDocsTop, "edtBuscarDoc");
-    edtBuscarDoc->setMinimumWidth(200);
+    edtBuscarDoc->setMinimumWidth(120);
+    edtBuscarDoc->setMaximumWidth(240);
+    edtBuscarDoc->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     chkSoloPacienteActualDoc =
         new QCheckBox(QStringLiteral("Solo paciente seleccionado actual"), pnlDocsTop);
     chkSoloPacienteActualDoc->setObjectName(QStringLiteral("chkSoloPacienteActualDoc"));
@@ -116,15 +123,11 @@ void TabDocumentos::CreateDocumentosTopBand() {
     btnAdjuntarDoc->setFont(AppFonts::windowFont(13, true));
     btnExportarDoc = CreateNamedButton(pnlDocsTop, "btnExportarDoc",
                                        QStringLiteral("Exportar / Abrir Auditado..."));
-    QHBoxLayout* band = TopBandLayout(pnlDocsTop);
-    band->addWidget(lblBuscarDoc);
-    band->addWidget(edtBuscarDoc);
-    band->addWidget(chkSoloPacienteActualDoc);
-    band->addWidget(btnFiltrarDocs);
-    band->addSpacing(16);
-    band->addWidget(btnAdjuntarDoc);
-    band->addWidget(btnExportarDoc);
-    band->addStretch(1);
+    AddBandGroup(pnlDocsTop,
+                 {lblBuscarDoc, edtBuscarDoc, chkSoloPacienteActualDoc, btnFiltrarDocs});
+    AddBandGroup(pnlDocsTop, {btnAdjuntarDoc, btnExportarDoc});
+    TopBandLayout(pnlDocsTop)->addStretch(1);
+    WrapGroupsWhenNarrow(pnlDocsTop);
 }
 
 void TabDocumentos::CreateVisorDoc() {
@@ -140,9 +143,11 @@ void TabDocumentos::CreateVisorDoc() {
         new QLabel(QStringLiteral("Visor Seguro en Memoria (LONGBLOB sin copia temporal en disco)"),
                    pnlVisorDoc);
     lblInfoVisorDoc->setObjectName(QStringLiteral("lblInfoVisorDoc"));
-    lblInfoVisorDoc->setFixedHeight(InfoVisorHeight);
-    // The caption changes with every document; its length must not move the divider.
-    lblInfoVisorDoc->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+    lblInfoVisorDoc->setMinimumHeight(InfoVisorHeight);
+    // The caption changes with every document: its length must not move the divider, and
+    // where the viewer is narrow it takes more lines rather than lose any of what it says.
+    lblInfoVisorDoc->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    lblInfoVisorDoc->setWordWrap(true);
     lblInfoVisorDoc->setAlignment(Qt::AlignCenter);
     lblInfoVisorDoc->setFont(AppFonts::windowFont(13, true));
     QPalette caption = lblInfoVisorDoc->palette();

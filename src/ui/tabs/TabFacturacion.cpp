@@ -6,6 +6,7 @@
 
 #include "AppFonts.h"
 #include "DataGrid.h"
+#include "GridWidth.h"
 #include "SuspendedRedraw.h"
 #include "TabLook.h"
 #include "WorkstationContext.h"
@@ -35,6 +36,8 @@ const QString ServiciosSql = QStringLiteral("SELECT * FROM gm_vw_sercia ORDER BY
 
 constexpr int FacturasHeight = 320;
 constexpr int FacturasGridWidth = 680;
+// On a wide screen the invoices grow to show their columns; the lines keep at least this much.
+constexpr int LineasMinimumWidth = 300;
 
 // The caption is bold; the grids inside set their own fonts and stay as every list is.
 QGroupBox* CreateGroup(QWidget* AParent, const char* AName, const QString& ACaption) {
@@ -62,8 +65,10 @@ TabFacturacion::TabFacturacion(WorkstationContext& AContext, QWidget* AParent)
     dbgFacturas = CreateListGrid(grpFacturas, "dbgFacturas", qryFacturas);
     dbgLineasFactura = CreateListGrid(grpFacturas, "dbgLineasFactura", qryLineasFactura);
     auto* invoices = new QHBoxLayout(grpFacturas);
-    invoices->addWidget(CreatePanelSplitter(grpFacturas, "splFacturas", Qt::Horizontal, dbgFacturas,
-                                            dbgLineasFactura, dbgFacturas, FacturasGridWidth));
+    QSplitter* split = CreatePanelSplitter(grpFacturas, "splFacturas", Qt::Horizontal, dbgFacturas,
+                                           dbgLineasFactura, dbgFacturas, FacturasGridWidth);
+    invoices->addWidget(split);
+    new GridWidth(dbgFacturas, split, FacturasGridWidth, LineasMinimumWidth);
 
     grpServicios = CreateGroup(this, "grpServicios",
                                QStringLiteral(" Catálogo de Servicios Médicos y Tarifas por "

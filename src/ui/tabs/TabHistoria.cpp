@@ -6,6 +6,8 @@
 #include "AppFonts.h"
 #include "DataGrid.h"
 #include "EnterKeyFilter.h"
+#include "ElidedLabel.h"
+#include "GridWidth.h"
 #include "ErrorGuard.h"
 #include "MemoText.h"
 #include "MessageBoxes.h"
@@ -108,10 +110,13 @@ TabHistoria::TabHistoria(WorkstationContext& AContext, QWidget* AParent)
     auto* body = new QHBoxLayout;
     body->setContentsMargins(8, 8, 8, 8);
     body->setSpacing(8);
-    // The visit column keeps its designed width and the sections take the rest; only a window
-    // narrower than designed takes width from the visits, so that neither side overlaps.
-    body->addWidget(pnlVisitasLeft, 10);
+    // The visit column is as wide as the visit list's columns, from its designed width up to
+    // what leaves the sections their minimum; a window narrower than designed takes width from
+    // the visits, so that neither side overlaps.
+    body->addWidget(pnlVisitasLeft);
     body->addWidget(grpResultadosSeccion, 1);
+    new GridWidth(dbgVisitas, body, pnlVisitasLeft, VisitasColumnWidth, grpResultadosSeccion,
+                  SeccionesMinimumWidth);
     auto* page = new QVBoxLayout(this);
     page->setContentsMargins(0, 0, 0, 0);
     page->setSpacing(0);
@@ -147,8 +152,10 @@ void TabHistoria::CreateHistoriaTopBar() {
     colours.setColor(QPalette::Window, HistTopColour);
     pnlHistTop->setPalette(colours);
 
+    // A long name is elided with the whole line as its tooltip, before the filter controls
+    // beside it are squeezed.
     lblPacienteActivoHist =
-        new QLabel(QStringLiteral("Paciente Seleccionado: (Todos)"), pnlHistTop);
+        new ElidedLabel(QStringLiteral("Paciente Seleccionado: (Todos)"), pnlHistTop);
     lblPacienteActivoHist->setObjectName(QStringLiteral("lblPacienteActivoHist"));
     lblPacienteActivoHist->setFont(AppFonts::windowFont(14, true));
     colours = lblPacienteActivoHist->palette();
@@ -188,9 +195,6 @@ void TabHistoria::ShowPacienteActivo(qint32 AHistoria, const QString& ANombre) {
 void TabHistoria::CreateVisitasPanel() {
     pnlVisitasLeft = new QWidget(this);
     pnlVisitasLeft->setObjectName(QStringLiteral("pnlVisitasLeft"));
-    pnlVisitasLeft->setMinimumWidth(380);
-    pnlVisitasLeft->setMaximumWidth(590);
-    pnlVisitasLeft->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
 
     dbgVisitas = new DataGrid(pnlVisitasLeft);
     dbgVisitas->setObjectName(QStringLiteral("dbgVisitas"));

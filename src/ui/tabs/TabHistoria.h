@@ -11,6 +11,7 @@
 
 class DataGrid;
 class QCheckBox;
+class ElidedLabel;
 class QComboBox;
 class QGroupBox;
 class QLabel;
@@ -35,6 +36,17 @@ public:
     void btnIrHistoriaClick();
 
 private:
+    // The visit column's designed width; on a wide page it grows with the visit list's
+    // columns while the sections keep SeccionesMinimumWidth.
+    static constexpr int VisitasColumnWidth = 590;
+    static constexpr int SeccionesMinimumWidth = 360;
+    // The two lists' designed heights. They take height before their editors, up to these,
+    // and a short window takes it from them first, down to GridMinimumHeight.
+    static constexpr int VisitasGridHeight = 320;
+    static constexpr int ResultadosGridHeight = 220;
+    static constexpr int GridMinimumHeight = 110;
+    static constexpr int GridFirst = 1000;
+
     void CreateHistoriaTopBar();
     void CreateVisitasPanel();
     void CreateResultadosPanel();
@@ -55,7 +67,7 @@ private:
     void btnGuardarResultadoClick();
 
     QWidget* pnlHistTop = nullptr;
-    QLabel* lblPacienteActivoHist = nullptr;
+    ElidedLabel* lblPacienteActivoHist = nullptr;
     QCheckBox* chkSoloPacienteActualVis = nullptr;
     QLineEdit* edtBuscarVisita = nullptr;
     QPushButton* btnFiltrarVisitas = nullptr;

@@ -5,6 +5,7 @@
 
 #include "AppFonts.h"
 #include "DataGrid.h"
+#include "ElidingComboBox.h"
 #include "MemoText.h"
 #include "MessageBoxes.h"
 #include "NothingSaved.h"
@@ -86,9 +87,9 @@ void TabHistoria::CreateResultadosPanel() {
     lblSeccionParrafo = new QLabel(QStringLiteral("Sección Clínica:"), pnlResultadoEditor);
     lblSeccionParrafo->setObjectName(QStringLiteral("lblSeccionParrafo"));
     lblSeccionParrafo->setFont(AppFonts::windowFont(13, true));
-    cmbParrafoSeccion = new QComboBox(pnlResultadoEditor);
+    // A section kind's name may be longer than the room beside its caption.
+    cmbParrafoSeccion = new ElidingComboBox(pnlResultadoEditor);
     cmbParrafoSeccion->setObjectName(QStringLiteral("cmbParrafoSeccion"));
-    cmbParrafoSeccion->setEditable(false);
     cmbParrafoSeccion->setFont(AppFonts::windowFont(13));
     cmbParrafoSeccion->setMinimumContentsLength(12);
     cmbParrafoSeccion->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);

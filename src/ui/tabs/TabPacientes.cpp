@@ -117,7 +117,9 @@ void TabPacientes::CreatePacientesTopBar() {
     lblBuscarPac = CreateNamedLabel(pnlPacientesTop, "lblBuscarPac",
                                     QStringLiteral("Buscar (Historia, Nombre, DNI):"));
     edtBuscarPaciente = CreateNamedEdit(pnlPacientesTop, "edtBuscarPaciente");
-    edtBuscarPaciente->setFixedWidth(260);
+    edtBuscarPaciente->setMinimumWidth(140);
+    edtBuscarPaciente->setMaximumWidth(260);
+    edtBuscarPaciente->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     lblBuscarPac->setBuddy(edtBuscarPaciente);
     btnBuscarPaciente =
         CreateNamedButton(pnlPacientesTop, "btnBuscarPaciente", QStringLiteral("Filtrar"));
@@ -129,12 +131,10 @@ void TabPacientes::CreatePacientesTopBar() {
     btnIrDocumentosPac = CreateNamedButton(pnlPacientesTop, "btnIrDocumentosPac",
                                            QStringLiteral("Ver Documentos Adjuntos"));
 
-    QHBoxLayout* layout = TopBandLayout(pnlPacientesTop);
-    QWidget* const controls[] = {lblBuscarPac,     edtBuscarPaciente, btnBuscarPaciente,
-                                 btnNuevoPaciente, btnIrHistoria,     btnIrDocumentosPac};
-    for (QWidget* control : controls)
-        layout->addWidget(control);
-    layout->addStretch(1);
+    AddBandGroup(pnlPacientesTop, {lblBuscarPac, edtBuscarPaciente, btnBuscarPaciente});
+    AddBandGroup(pnlPacientesTop, {btnNuevoPaciente, btnIrHistoria, btnIrDocumentosPac});
+    TopBandLayout(pnlPacientesTop)->addStretch(1);
+    WrapGroupsWhenNarrow(pnlPacientesTop);
 }
 
 bool TabPacientes::edtBuscarPacienteKeyDown(int AKey) {

@@ -9,6 +9,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QEvent>
 #include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -24,7 +25,7 @@ constexpr int PanelWidth = 582;
 constexpr int PanelMargin = 10;
 // Each row: the caption, then the control under it.
 constexpr int RowPitch = 44;
-constexpr int CaptionHeight = 16;
+constexpr int CaptionHeight = 18;
 constexpr int ControlHeight = 24;
 constexpr int FieldRows = 7;
 constexpr int PhotoLeft = 450;
@@ -33,6 +34,7 @@ constexpr int MemoMinimumHeight = 40;
 
 const QColor TitleColour(0x12, 0x26, 0x4C);
 const QColor ReadOnlyColour(0xF3, 0xF3, 0xF3);
+const QColor FrameLightColour(0xC8, 0xC8, 0xC8);
 const QColor AlertColour(0x80, 0x00, 0x00);
 const QColor AlertBackground(0xFF, 0xF0, 0xF0);
 
@@ -54,7 +56,7 @@ Control* Field(QWidget* AParent, const char* AName, const QString& ACaption, int
     caption->setGeometry(ALeft, RowTop(ARow), AWidth, CaptionHeight);
     auto* control = new Control(AParent);
     control->setObjectName(QLatin1String(AName));
-    control->setGeometry(ALeft, RowTop(ARow) + CaptionHeight + 2, AWidth, ControlHeight);
+    control->setGeometry(ALeft, RowTop(ARow) + CaptionHeight, AWidth, ControlHeight);
     caption->setBuddy(control);
     return control;
 }
@@ -87,6 +89,54 @@ QLabel* MemoCaption(QWidget* AParent, const QString& AText, QPlainTextEdit* AMem
     return caption;
 }
 
+QVBoxLayout* CaptionAbove(QLabel* ACaption, QPlainTextEdit* AMemo) {
+    auto* column = new QVBoxLayout;
+    column->setSpacing(4);
+    column->addWidget(ACaption);
+    column->addWidget(AMemo, 1);
+    return column;
+}
+
+// The alerts and the remarks are one under the other, as designed, while the panel is tall
+// enough for both at their minimum height; in a shorter window they go side by side, the
+// alerts as wide as their caption, rather than squeeze the rows above them. The panel's
+// minimum height is then that of the side-by-side layout.
+class MemosSideBySideWhenShort : public QObject {
+public:
+    MemosSideBySideWhenShort(QWidget* APanel, QBoxLayout* AMemos)
+        : QObject(APanel), FPanel(APanel), FMemos(AMemos) {
+        APanel->installEventFilter(this);
+    }
+
+protected:
+    // Measured whenever the panel changes size, once its fonts and style are in place.
+    bool eventFilter(QObject* AWatched, QEvent* AEvent) override {
+        if (AEvent->type() == QEvent::Resize || AEvent->type() == QEvent::Show)
+            Arrange();
+        return QObject::eventFilter(AWatched, AEvent);
+    }
+
+private:
+    int MinimumHeight(QBoxLayout::Direction ADirection) {
+        FMemos->setDirection(ADirection);
+        // The panel's layout keeps its measures until told that an inner layout changed.
+        FPanel->layout()->invalidate();
+        return FPanel->layout()->totalMinimumSize().height();
+    }
+
+    void Arrange() {
+        const int sideBySide = MinimumHeight(QBoxLayout::LeftToRight);
+        const bool stacked = FPanel->height() >= MinimumHeight(QBoxLayout::TopToBottom);
+        FMemos->setDirection(stacked ? QBoxLayout::TopToBottom : QBoxLayout::LeftToRight);
+        FMemos->setStretch(0, stacked ? 1 : 0);
+        FPanel->layout()->invalidate();
+        FPanel->setMinimumHeight(sideBySide);
+    }
+
+    QWidget* FPanel;
+    QBoxLayout* FMemos;
+};
+
 } // namespace
 
 void TabPacientes::CreateFichaPaciente() {
@@ -106,7 +156,7 @@ void TabPacientes::CreateFichaPaciente() {
 
     // The rows have a fixed design; only the memos share out the panel's height.
     auto* fields = new QWidget(pnlFichaPaciente);
-    fields->setFixedHeight(RowTop(FieldRows) + CaptionHeight + 2 + ControlHeight);
+    fields->setFixedHeight(RowTop(FieldRows) + CaptionHeight + ControlHeight);
 
     edtHist = Edit(fields, "edtHist", QStringLiteral("Nº Historia:"), 1, 0, 110);
     MakeReadOnly(edtHist);
@@ -142,7 +192,7 @@ void TabPacientes::CreateFichaPaciente() {
     edtPoliza = Edit(fields, "edtPoliza", QStringLiteral("Póliza / Tarjeta:"), 7, 0, 230);
     chkLOPD = new QCheckBox(QStringLiteral("Consentimiento RGPD / LOPD Firmado"), fields);
     chkLOPD->setObjectName(QStringLiteral("chkLOPD"));
-    chkLOPD->setGeometry(240, RowTop(7) + CaptionHeight + 2, 320, ControlHeight);
+    chkLOPD->setGeometry(240, RowTop(7) + CaptionHeight, 320, ControlHeight);
 
     CreateFotoPaciente(fields);
 
@@ -169,14 +219,16 @@ void TabPacientes::CreateFichaPaciente() {
     layout->addSpacing(4);
     layout->addWidget(fields);
     layout->addSpacing(4);
-    layout->addWidget(alertCaption);
-    layout->addWidget(memAlergias, 1);
-    layout->addWidget(obsCaption);
-    layout->addWidget(memObsPaciente, 1);
+    auto* memos = new QBoxLayout(QBoxLayout::TopToBottom);
+    memos->setSpacing(4);
+    memos->addLayout(CaptionAbove(alertCaption, memAlergias), 1);
+    memos->addLayout(CaptionAbove(obsCaption, memObsPaciente), 1);
+    layout->addLayout(memos, 1);
     auto* bottom = new QHBoxLayout;
     bottom->addStretch(1);
     bottom->addWidget(btnGuardarPaciente);
     layout->addLayout(bottom);
+    new MemosSideBySideWhenShort(pnlFichaPaciente, memos);
 
     QWidget* const focusOrder[] = {edtHist,      edtDNI,       edtFNaci,       edtNombre,
                                    cmbSexo,      edtGrupoSang, edtApp1,        edtApp2,
@@ -195,8 +247,11 @@ void TabPacientes::CreateFotoPaciente(QWidget* AParent) {
     pnlFotoMarco->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     pnlFotoMarco->setAutoFillBackground(true);
     Paint(pnlFotoMarco, QPalette::Window, ReadOnlyColour);
+    // A sunken frame draws its lower and right edges in the light colour, which is white and
+    // vanishes on the white panel; a grey keeps the whole frame visible.
+    Paint(pnlFotoMarco, QPalette::Light, FrameLightColour);
     // Centred beside rows 1 to 4.
-    const int rowsHeight = RowTop(4) + CaptionHeight + 2 + ControlHeight;
+    const int rowsHeight = RowTop(4) + CaptionHeight + ControlHeight;
     pnlFotoMarco->setGeometry(
         QRect(QPoint(PhotoLeft, (rowsHeight - PhotoSize.height()) / 2), PhotoSize));
 
@@ -206,8 +261,11 @@ void TabPacientes::CreateFotoPaciente(QWidget* AParent) {
     imgFotoPaciente = new ImageView(pnlFotoMarco);
     imgFotoPaciente->setObjectName(QStringLiteral("imgFotoPaciente"));
 
+    // Inside the frame's edges, the caption above the picture, which draws nothing while
+    // there is none; the caption is hidden while a picture is shown.
     auto* layout = new QGridLayout(pnlFotoMarco);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(lblSinFoto, 0, 0);
     layout->addWidget(imgFotoPaciente, 0, 0);
+    layout->addWidget(lblSinFoto, 0, 0);
+    lblSinFoto->raise();
 }

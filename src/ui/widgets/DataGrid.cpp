@@ -6,12 +6,16 @@
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QScopedValueRollback>
+#include <QStyle>
+#include <QStyleOptionViewItem>
 
 namespace {
 
-// Column sizing looks at this many rows only: lists hold up to a few hundred rows and
-// measuring them all would be felt on every search.
-constexpr int SizingSampleRows = 60;
+// Column sizing measures the titles and the first rows only: a list may hold a hundred
+// thousand rows, and measuring them all would be felt on every search. A column wider than
+// the cap shows its longer cells elided.
+constexpr int SizingSampleRows = 200;
+constexpr int CellPadding = 8;
 constexpr int MinimumColumnWidth = 48;
 constexpr int MaximumColumnWidth = 320;
 constexpr int RowHeight = 22;
@@ -51,6 +55,8 @@ void DataGrid::ApplyLook() {
     titles->setSortIndicator(-1, Qt::AscendingOrder);
     // The title row flips its own indicator on a click; the rows follow it.
     connect(titles, &QHeaderView::sortIndicatorChanged, this, &DataGrid::SortRows);
+    // A double click on a column's edge measures as many rows as the opening does.
+    titles->setResizeContentsPrecision(SizingSampleRows);
 
     QHeaderView* indicator = verticalHeader();
     indicator->setSectionResizeMode(QHeaderView::Fixed);
@@ -130,13 +136,33 @@ void DataGrid::SortRows(int AColumn, Qt::SortOrder AOrder) {
         scrollTo(FModel->index(row, std::max(0, columnAt(0))));
 }
 
+// Measured through the delegate, as the cells are painted, over the sample of rows whatever
+// the grid shows: the view's own measuring goes through every row when it is not on screen.
 void DataGrid::SizeColumns() {
     QHeaderView* titles = horizontalHeader();
-    titles->setResizeContentsPrecision(SizingSampleRows);
+    QStyleOptionViewItem option;
+    initViewItemOption(&option);
+    const int rows = std::min(FModel->rowCount(), SizingSampleRows);
+    FColumnsWidth = 0;
     for (int column = 0; column < FModel->columnCount(); ++column) {
-        const int wanted = std::max(sizeHintForColumn(column), titles->sectionSizeHint(column));
-        setColumnWidth(column, std::clamp(wanted + 8, MinimumColumnWidth, MaximumColumnWidth));
+        int wanted = titles->sectionSizeHint(column);
+        for (int row = 0; row < rows; ++row) {
+            const QModelIndex cell = FModel->index(row, column);
+            wanted = std::max(wanted, itemDelegate()->sizeHint(option, cell).width());
+        }
+        const int width = std::clamp(wanted + CellPadding, MinimumColumnWidth, MaximumColumnWidth);
+        setColumnWidth(column, width);
+        FColumnsWidth += width;
     }
+    emit ColumnsSized();
+}
+
+int DataGrid::ContentWidth() const {
+    const QHeaderView* indicator = verticalHeader();
+    const int indicatorWidth = std::max(indicator->sizeHint().width(), indicator->minimumWidth());
+    const int gridLine = showGrid() ? 1 : 0;
+    return FColumnsWidth + gridLine + indicatorWidth + 2 * frameWidth() +
+           style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
 }
 
 void DataGrid::OnCurrentRowChanged(const QModelIndex& ACurrent) {

@@ -3,7 +3,9 @@
 // The read-only list grid of the main window's tabs. It shows one result set through a
 // ResultSetModel with the conventions every list shares: a bold 13-pixel title row, a row
 // indicator at the left, columns the user can resize, grid lines, and whole-row selection
-// that stays visible when the grid loses the focus. Nothing is edited in place.
+// that stays visible when the grid loses the focus. Nothing is edited in place. Each new
+// result opens with its columns as wide as their titles and their contents need, up to a cap,
+// measured over the first rows only, so that a list of any length opens at once.
 //
 // A grid bound to a query (SetQuery, the data source of the list) follows it: every Open
 // shows the new rows, Close empties the grid.
@@ -89,6 +91,14 @@ public:
     // there is no current row or the result has no such column.
     std::optional<TField> CurrentField(QStringView AColumnName) const;
 
+    // The width that shows every column as sized to its contents, with the row indicator,
+    // the frame and room for the vertical scroll bar.
+    int ContentWidth() const;
+
+signals:
+    // The columns were sized anew for a new result.
+    void ColumnsSized();
+
 private:
     void ApplyLook();
     void SortRows(int AColumn, Qt::SortOrder AOrder);
@@ -105,4 +115,5 @@ private:
     // only noted, and the handler runs once the toolkit has returned.
     bool FMovingByCode = false;
     bool FMovedByCode = false;
+    int FColumnsWidth = 0;
 };

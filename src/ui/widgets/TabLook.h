@@ -7,6 +7,8 @@
 #include <QString>
 #include <Qt>
 
+#include <initializer_list>
+
 class DataGrid;
 class QHBoxLayout;
 class QLabel;
@@ -19,6 +21,12 @@ class TQuery;
 // A 48-pixel band with the colour #F3F3F3 and no border; its controls go into TopBandLayout.
 QWidget* CreateTopBand(QWidget* AParent, const char* AName);
 QHBoxLayout* TopBandLayout(QWidget* ABand);
+// A band whose controls come in groups, each a layout added to TopBandLayout in order: where
+// the band is too narrow to hold every group on one line, each group takes a line of its own
+// and the band grows to hold them, so that no control is squeezed below its size.
+void WrapGroupsWhenNarrow(QWidget* ABand);
+// A row of controls for a grouped band.
+QHBoxLayout* AddBandGroup(QWidget* ABand, std::initializer_list<QWidget*> AControls);
 
 QLabel* CreateNamedLabel(QWidget* AParent, const char* AName, const QString& AText);
 QLineEdit* CreateNamedEdit(QWidget* AParent, const char* AName);

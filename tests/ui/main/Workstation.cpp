@@ -31,7 +31,7 @@ INSERT INTO gm_config (ID, PWDADM) VALUES (1, '');
 } // namespace
 
 Workstation::Workstation(const WorkstationOptions& AOptions)
-    : FDb(QStringLiteral("mainwin")), FClock(std::make_shared<ManualClock>()) {
+    : FDb(AOptions.SchemaPrefix), FClock(std::make_shared<ManualClock>()) {
     FDb.exec(QString::fromUtf8(PracticeRows));
     QDir(FWork.path()).mkpath(QStringLiteral("app"));
     FEnvironment.BaseDir = FWork.filePath(QStringLiteral("app"));

@@ -15,6 +15,7 @@
 
 #include <QByteArray>
 #include <QObject>
+#include <QString>
 #include <QTemporaryDir>
 
 #include <functional>
@@ -31,6 +32,8 @@ using testsupport::ScopedConfigHome;
 struct WorkstationOptions {
     qint32 InactivityMinutes = 10;
     bool PrivacyMaskDefault = false;
+    // The start of the practice schema's name (the server adds a unique ending).
+    QString SchemaPrefix = QStringLiteral("mainwin");
 };
 
 class Workstation {

@@ -4,7 +4,9 @@
 // under a virtual display.
 //
 //   clinic_screenshots --port P [--host H] [--user U] [--password PW] [--database NAME]
-//                      [--out DIR]
+//                      [--out DIR] [--size WxH|smallest]
+//
+// --size renders the main window at that size (or at its minimum) instead of the screen's.
 
 #include "AppFonts.h"
 #include "SpanishLanguage.h"
@@ -80,13 +82,26 @@ bool CaptureDialogs(const QDir& AOut) {
     return ok;
 }
 
+// A virtual display has no window manager to maximize the window, so it is given the
+// screen's size as the program would be, unless a size is asked for.
+void PlaceMainWindow(TfrmMain& AWindow, const QString& ASize) {
+    if (ASize == QLatin1String("smallest")) {
+        AWindow.resize(AWindow.minimumSize());
+        return;
+    }
+    const QStringList parts = ASize.split(u'x');
+    if (parts.size() == 2) {
+        AWindow.resize(parts[0].toInt(), parts[1].toInt());
+        return;
+    }
+    AWindow.setGeometry(AWindow.screen()->availableGeometry());
+}
+
 // Each tab is chosen through its tab bar, as a click would, so that it loads its list.
-bool CaptureMainWindow(const QDir& AOut) {
+bool CaptureMainWindow(const QDir& AOut, const QString& ASize) {
     SignInFirstPractitioner();
-    // A virtual display has no window manager to maximize the window, so it is given the
-    // screen's size as the program would be.
     TfrmMain frmMain;
-    frmMain.setGeometry(frmMain.screen()->availableGeometry());
+    PlaceMainWindow(frmMain, ASize);
     frmMain.show();
     auto* pages = frmMain.findChild<QTabWidget*>(QStringLiteral("pgcMain"));
     bool ok = true;
@@ -115,6 +130,7 @@ int main(int argc, char* argv[]) {
         {"password", "Password.", "password", ""},
         {"database", "Practice database.", "name", "merolan"},
         {"out", "Directory for the PNG files.", "dir", "docs/screens"},
+        {"size", "Main window size: WxH or smallest.", "size", ""},
     });
     parser.addHelpOption();
     parser.process(app);
@@ -138,7 +154,8 @@ int main(int argc, char* argv[]) {
         std::fprintf(stderr, "cannot create %s\n", qPrintable(out.path()));
         return 1;
     }
-    const bool ok = CaptureDialogs(out) && CaptureMainWindow(out);
+    const bool ok =
+        CaptureDialogs(out) && CaptureMainWindow(out, parser.value(QStringLiteral("size")));
     dmMain = nullptr;
     return ok ? 0 : 1;
 }

@@ -8,8 +8,10 @@
 #include "MessageBoxes.h"
 #include "Workstation.h"
 
+#include <QFontMetrics>
 #include <QHeaderView>
 #include <QSignalSpy>
+#include <QScrollBar>
 #include <QTest>
 
 #include <stdexcept>
@@ -22,6 +24,11 @@ INSERT INTO muestra VALUES
   (1, 12.50, 'ÁLVARO', '1980-02-29', '2024-03-01 09:05:07'),
   (2, NULL, NULL, NULL, NULL),
   (3, -4.00, 'zoe', '2000-12-31', '1999-12-31 23:59:59');
+CREATE TABLE larga (ID INT, MOVIL VARCHAR(20), MOTIVO VARCHAR(200), NOTA VARCHAR(200));
+INSERT INTO larga SELECT seq, '+34 699 123 456',
+  IF(seq = 1, 'Revisión de tratamiento anticoagulante y control de tensión arterial con ajuste de dosis', 'x'),
+  IF(seq = 260, 'Una nota larga muy por debajo de las primeras filas', 'corta')
+  FROM seq_1_to_300;
 )sql";
 
 // Each column orders the rows differently by value than by its text.
@@ -35,6 +42,11 @@ INSERT INTO orden VALUES
   (4, 100, 20.25, 'alba', '2024-01-09', '-01:00:00', 5, '9:5'),
   (5, 9, 3.00, 'Beatriz', '2024-01-10', '100:00:00', 2, '10:30');
 )sql";
+const QString LongTexts[] = {
+    QStringLiteral("+34 699 123 456"),
+    QStringLiteral("Revisión de tratamiento anticoagulante y control de tensión arterial con "
+                   "ajuste de dosis"),
+    QStringLiteral("Una nota larga muy por debajo de las primeras filas")};
 
 const QString SampleSql =
     QStringLiteral("SELECT ID AS Clave, IMPORTE, NOMBRE, DIA, MOMENTO FROM muestra "
@@ -87,6 +99,7 @@ private slots:
     void sortByTitleClick_data();
     void sortByTitleClick();
     void sortKeepsCurrentRecord();
+    void columnsOpenToTheirContents();
 
 private:
     void OpenUpTo(int AId);
@@ -342,6 +355,35 @@ void tst_DataGrid::sortKeepsCurrentRecord() {
     QTest::keyClick(FGrid.get(), Qt::Key_Down);
     QCOMPARE(changes, 1);
     QCOMPARE(FGrid->CurrentField(u"ID")->AsInteger(), 5);
+}
+
+// The grid is not on screen when it opens, where the view's own measuring would read every
+// row.
+void tst_DataGrid::columnsOpenToTheirContents() {
+    TQuery query(dmMain->FDConn);
+    query.SetSQL(QStringLiteral("SELECT ID, MOVIL, MOTIVO, NOTA FROM larga ORDER BY ID"));
+    FGrid->SetQuery(&query);
+    query.Open();
+    QCOMPARE(FGrid->model()->rowCount(), 300);
+    const QFontMetrics cells(FGrid->font());
+    const auto width = [this](int AColumn) { return FGrid->columnWidth(AColumn); };
+
+    const int mobile = cells.horizontalAdvance(LongTexts[0]);
+    QVERIFY2(width(1) > mobile, qPrintable(QStringLiteral("%1 for %2").arg(width(1)).arg(mobile)));
+    // A text far wider than a column should be is shown elided in a column of sensible width.
+    const int reason = cells.horizontalAdvance(LongTexts[1]);
+    QVERIFY2(width(2) < reason && width(2) >= 240,
+             qPrintable(QStringLiteral("%1 for %2").arg(width(2)).arg(reason)));
+    // Only the first rows are measured: a long text further down does not widen its column.
+    const int note = cells.horizontalAdvance(LongTexts[2]);
+    QVERIFY2(width(3) < note, qPrintable(QStringLiteral("%1 for %2").arg(width(3)).arg(note)));
+
+    // At its content width the grid shows every column without scrolling sideways.
+    FGrid->resize(FGrid->ContentWidth(), 300);
+    FGrid->show();
+    QVERIFY(QTest::qWaitForWindowExposed(FGrid.get()));
+    QCOMPARE(FGrid->horizontalScrollBar()->maximum(), 0);
+    FGrid->SetQuery(FQuery.get());
 }
 
 QTEST_MAIN(tst_DataGrid)

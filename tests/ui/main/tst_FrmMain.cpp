@@ -115,7 +115,11 @@ void tst_FrmMain::shellLayout() {
     QCOMPARE(frm.windowTitle(),
              QStringLiteral("Merolan Salud - Estación Clínica Integral y Gestión Médica RGPD"));
     QVERIFY(frm.isWindow());
-    QCOMPARE(frm.minimumSize(), QSize(960, 640));
+    // Designed 960 x 640; wider only as far as the header's title and session controls need
+    // in the face in use, and never too wide for a 1024-pixel screen.
+    QCOMPARE(frm.minimumHeight(), 640);
+    QVERIFY2(frm.minimumWidth() >= 960 && frm.minimumWidth() <= 1024,
+             qPrintable(QString::number(frm.minimumWidth())));
 
     auto* pages = Child<QTabWidget>(&frm, "pgcMain");
     const QList<QPair<QString, QString>> expected = {

@@ -298,15 +298,17 @@ void tst_ListsAndPanels::documentsDividerIgnoresTheDocument() {
     open.Enter("tsDocumentos");
     auto* grid = open.Find<DataGrid>("dbgDocumentos");
     auto* divider = open.Find<QSplitter>("splDocumentos");
+    QApplication::processEvents(); // where the list opens wider for its columns
     const QList<int> sizes = divider->sizes();
-    QCOMPARE(grid->width(), 650);
+    const int width = grid->width();
+    QVERIFY2(width >= 650, qPrintable(QString::number(width)));
     QStringList captions;
     for (int row : {1, 2, 0, 1}) {
         grid->SetCurrentRow(row);
         QApplication::processEvents();
         captions << open.Find<QLabel>("lblInfoVisorDoc")->text();
         QCOMPARE(divider->sizes(), sizes);
-        QCOMPARE(grid->width(), 650);
+        QCOMPARE(grid->width(), width);
     }
     QVERIFY2(captions[0].size() > 240, qPrintable(captions[0]));
 }

@@ -167,7 +167,9 @@ private slots:
 
 void tst_TabDocumentos::layout() {
     OpenWorkstation open;
-    QCOMPARE(open.Find<QWidget>("pnlDocsTop")->height(), 48);
+    open.frm->resize(1240, 760);
+    open.Enter("tsDocumentos");
+    QTRY_COMPARE(open.Find<QWidget>("pnlDocsTop")->height(), 48);
     QCOMPARE(open.Find<QLabel>("lblBuscarDoc")->text(),
              QStringLiteral("Buscar Documento / Hist.:"));
     QCOMPARE(open.Find<QCheckBox>("chkSoloPacienteActualDoc")->text(),
@@ -180,7 +182,10 @@ void tst_TabDocumentos::layout() {
     QCOMPARE(open.Find<QPushButton>("btnExportarDoc")->text(),
              QStringLiteral("Exportar / Abrir Auditado..."));
     open.Enter("tsDocumentos");
-    QCOMPARE(open.Find<DataGrid>("dbgDocumentos")->width(), 650);
+    // The list opens at its designed width, or wider where its columns need it and the window
+    // has the room.
+    auto* grid = open.Find<DataGrid>("dbgDocumentos");
+    QTRY_COMPARE(grid->width(), std::max(650, grid->ContentWidth()));
     QCOMPARE(open.Find<QLabel>("lblInfoVisorDoc")->height(), 28);
     QCOMPARE(Caption(open), ViewerCaption);
 }
