@@ -328,8 +328,16 @@ int LostSaves(const TestSchema& ADb, const WorkstationRun& ARun) {
 QSet<QString> RoundsWithErrors(const WorkstationRun& ARun) {
     QSet<QString> rounds;
     for (const Report& report : ARun.Reports())
-        for (const Attempt& error : report.Errors)
+        for (const Attempt& error : report.Errors) {
             rounds.insert(error.Mark);
+            // The round before may have ended with a save whose audit row went with the node
+            // while the next round's first statement found it gone. Marks are "W<n>-<round>".
+            const qsizetype dash = error.Mark.lastIndexOf(u'-');
+            bool numbered = false;
+            const int round = error.Mark.mid(dash + 1).toInt(&numbered);
+            if (dash > 0 && numbered && round > 1)
+                rounds.insert(error.Mark.left(dash + 1) + QString::number(round - 1));
+        }
     return rounds;
 }
 

@@ -124,7 +124,7 @@ QStringList CompareWithServer(const testsupport::TestSchema& ADb, const Workstat
 int LostSaves(const testsupport::TestSchema& ADb, const WorkstationRun& ARun);
 
 // Errors whose attempt left a row behind: the server stored it, the answer never arrived.
-// And the rounds in which a workstation met an error.
+// And the rounds in which a workstation met an error, with the round before each.
 QSet<QString> RoundsWithErrors(const WorkstationRun& ARun);
 QList<Attempt> StoredThoughReportedFailed(const testsupport::TestSchema& ADb,
                                           const WorkstationRun& ARun);
