@@ -44,3 +44,11 @@ fi
 mkdir -p "$out"
 xvfb-run -a -s "-screen 0 1600x900x24" \
     "$build/tests/ui/main/clinic_screenshots" --port "$port" --database merolan --out "$out"
+
+# The main window at its smallest size too, its Patients tab only.
+small=$(mktemp -d /tmp/clinic-screens-small.XXXXXX)
+xvfb-run -a -s "-screen 0 1600x900x24" \
+    "$build/tests/ui/main/clinic_screenshots" --port "$port" --database merolan --out "$small" \
+    --size smallest
+cp "$small/main-1-tsPacientes.png" "$out/main-smallest-tsPacientes.png"
+rm -rf "$small"

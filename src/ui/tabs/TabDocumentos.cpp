@@ -61,7 +61,7 @@ const QString OpenDialogDocFilter =
 constexpr int DocumentosGridWidth = 650;
 // On a wide screen the list opens as wide as its columns need; the viewer keeps at least this
 // much, enough for a picture and for a caption naming a long file on a line of its own.
-constexpr int VisorMinimumWidth = 480;
+constexpr int VisorMinimumWidth = 380;
 constexpr int InfoVisorHeight = 28;
 const QColor VisorColour(0xE8, 0xE8, 0xE8);
 const QColor InfoVisorColour(0x12, 0x26, 0x4C);
