@@ -68,6 +68,7 @@ private:
     void btnBloquearSesionClick();
     bool SignInAgain();
     void tmrInactividadTimer();
+    static void CloseOpenDialogs();
 
     WorkstationContext* FContext;
 

@@ -10,8 +10,9 @@
 #include "uFrmConfigDB.h"
 #include "uFrmLogin.h"
 
+#include <QApplication>
 #include <QCheckBox>
-#include <QCoreApplication>
+#include <QDialog>
 #include <QLabel>
 #include <QScopeGuard>
 #include <QSignalBlocker>
@@ -96,10 +97,21 @@ void TfrmMain::tmrInactividadTimer() {
         return;
     tmrInactividad->stop();
     const auto restart = qScopeGuard([this] { tmrInactividad->start(); });
+    CloseOpenDialogs();
     hide();
     MessageBoxes::information(nullptr,
                               QStringLiteral("Sesión clínica bloqueada automáticamente por "
                                              "inactividad para proteger los datos médicos "
                                              "(RGPD)."));
     btnBloquearSesionClick();
+}
+
+// A dialog the user left open (the file dialog listing a folder of patients' documents, the
+// description prompt, the configuration, a message) would stay on screen over the hidden
+// window. Each ends as if cancelled, which the action that opened it handles as the user's own
+// cancel once the lock is over: nothing is attached or saved from it.
+void TfrmMain::CloseOpenDialogs() {
+    for (QWidget* window : QApplication::topLevelWidgets())
+        if (auto* dialog = qobject_cast<QDialog*>(window); dialog && dialog->isVisible())
+            dialog->reject();
 }

@@ -20,6 +20,7 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTabBar>
@@ -101,6 +102,7 @@ private slots:
     void inactivityTimer_data();
     void inactivityTimer();
     void inactivityLockHidesWindowBeforeMessage();
+    void inactivityLockClosesOpenDialogs();
     void reconnectionReloadsTabOnScreen_data();
     void reconnectionReloadsTabOnScreen();
     void reconnectionLoadsPatientsOnce_data();
@@ -436,6 +438,49 @@ void tst_FrmMain::inactivityLockHidesWindowBeforeMessage() {
     QCOMPARE(boxText, QStringLiteral("Sesión clínica bloqueada automáticamente por inactividad "
                                      "para proteger los datos médicos (RGPD)."));
     QCOMPARE(auditWithBox, QStringList());
+    QCOMPARE(ws.AuditRows(), QStringList({LockComment(7), SignInComment(7, "DRA. ANA PÉREZ GIL")}));
+}
+
+// A dialog left open (here the configuration, with a password typed in it) goes with the
+// window before the lock's message: nothing of it stays on screen, and it ends as cancelled,
+// so nothing is saved from it; the window comes back after the sign-in.
+void tst_FrmMain::inactivityLockClosesOpenDialogs() {
+    Workstation ws({1, false});
+    ws.SignInAs(7);
+    TfrmMain frm;
+    frm.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&frm));
+    auto* timer = Child<QTimer>(&frm, "tmrInactividad");
+    timer->setInterval(10);
+
+    QPointer<TfrmConfigDB> config;
+    answerNextModal<TfrmConfigDB>([&](TfrmConfigDB* ADialog) {
+        config = ADialog;
+        ADialog->findChild<QLineEdit*>(QStringLiteral("edtPassword"))->setText(QStringLiteral("x"));
+        ws.Clock().Advance(60'000);
+    });
+    QStringList shownWithBox = {"not asked"};
+    int configResult = -1;
+    answerNextModal<QMessageBox>([&](QMessageBox* ABox) {
+        configResult = config ? config->result() : -1;
+        // A dialog still open would keep the button's action waiting for ever: the test ends
+        // it itself once the box is answered, and the checks below say what was left open.
+        if (config)
+            QTimer::singleShot(0, config.data(), &QDialog::reject);
+        shownWithBox.clear();
+        for (QWidget* window : QApplication::topLevelWidgets())
+            if (window->isVisible() && window != ABox)
+                shownWithBox << window->objectName() + u' ' + window->windowTitle();
+        ABox->button(QMessageBox::Ok)->click();
+    });
+    SignInAtNextLogin(7);
+
+    QTest::mouseClick(Child<QPushButton>(&frm, "btnConfigBD"), Qt::LeftButton);
+
+    QCOMPARE(shownWithBox, QStringList());
+    QCOMPARE(configResult, int(QDialog::Rejected));
+    QVERIFY(config.isNull()); // the button's action ended with the dialog
+    QTRY_VERIFY(frm.isVisible() && timer->isActive());
     QCOMPARE(ws.AuditRows(), QStringList({LockComment(7), SignInComment(7, "DRA. ANA PÉREZ GIL")}));
 }
 
