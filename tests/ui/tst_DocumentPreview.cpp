@@ -1,5 +1,6 @@
 #include "DocumentPreview.h"
 
+#include "FrameOnScreen.h"
 #include "ImageView.h"
 #include "PictureDecodeError.h"
 #include "PictureSamples.h"
@@ -155,12 +156,10 @@ void tst_DocumentPreview::growingControlDecodesTheJpegAgain() {
     QFETCH(QSize, before);
     QFETCH(QSize, after);
     static const QByteArray photo = jpegOf(photographLike(PhotoSize));
-    QWidget window;
-    window.resize(1900, 1500);
-    ImageView view(&window);
+    FrameOnScreen frame(QSize(1900, 1500));
+    ImageView& view = frame.view;
     view.resize(control);
-    window.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QVERIFY(frame.Exposed());
 
     ShowDocumentoPreview(photo, &view);
     QCOMPARE(view.image().size(), before);
@@ -174,12 +173,9 @@ void tst_DocumentPreview::growingControlDecodesTheJpegAgain() {
 // by the time the viewer grows.
 void tst_DocumentPreview::lentBytesAreStillThereWhenTheControlGrows() {
     QByteArray buffer = jpegOf(photographLike(PhotoSize));
-    QWidget window;
-    window.resize(1000, 800);
-    ImageView view(&window);
-    view.resize(110, 128);
-    window.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    FrameOnScreen frame;
+    QVERIFY(frame.Exposed());
+    ImageView& view = frame.view;
 
     ShowDocumentoPreview(QByteArray::fromRawData(buffer.constData(), buffer.size()), &view);
     buffer.fill('\0');

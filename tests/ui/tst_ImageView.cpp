@@ -1,3 +1,4 @@
+#include "FrameOnScreen.h"
 #include "ImageView.h"
 
 #include "PictureDecodeError.h"
@@ -140,12 +141,9 @@ void tst_ImageView::growingPastThePictureDecodesItAgain() {
     QFETCH(QSize, grownTo);
     QFETCH(QSize, expected);
     QFETCH(int, calls);
-    QWidget window;
-    window.resize(1300, 1100);
-    ImageView view(&window);
-    view.resize(110, 128);
-    window.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    FrameOnScreen frame(QSize(1300, 1100));
+    QVERIFY(frame.Exposed());
+    ImageView& view = frame.view;
     const CountingSource source{fullSize};
     view.setImage(pictureOf(held), fullSize, source);
 
@@ -159,12 +157,9 @@ void tst_ImageView::growingPastThePictureDecodesItAgain() {
 }
 
 void tst_ImageView::pictureThatCannotBeDecodedAgainStaysAsItWas() {
-    QWidget window;
-    window.resize(1000, 800);
-    ImageView view(&window);
-    view.resize(110, 128);
-    window.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    FrameOnScreen frame;
+    QVERIFY(frame.Exposed());
+    ImageView& view = frame.view;
     int calls = 0;
     view.setImage(pictureOf(QSize(300, 200)), QSize(2400, 1600), [&calls](QSize) -> QImage {
         ++calls;
@@ -180,12 +175,9 @@ void tst_ImageView::pictureThatCannotBeDecodedAgainStaysAsItWas() {
 }
 
 void tst_ImageView::newPictureForgetsTheOldSource() {
-    QWidget window;
-    window.resize(1000, 800);
-    ImageView view(&window);
-    view.resize(110, 128);
-    window.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    FrameOnScreen frame;
+    QVERIFY(frame.Exposed());
+    ImageView& view = frame.view;
     const CountingSource source{QSize(2400, 1600)};
     view.setImage(pictureOf(QSize(300, 200)), source.fullSize, source);
 
